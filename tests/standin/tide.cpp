@@ -16,6 +16,12 @@
 //   em, -em MASK     events left out: p moon phases, S sunrise, s sunset, M moonrise,
 //                    m moonset; "x" none (the default)
 //   tw, -tw WIDTH    the listing's width; the name column is WIDTH - 28 wide (default 79)
+//   u,  -u ft|m|x    the unit of tide heights: "m" prints the recorded feet as metres
+//                    (value / 3.2808399, two decimals, "meters"); "ft" and "x" (the default)
+//                    print them as recorded. Currents (knots) are never converted.
+//   ns, -ns y|n      the obsolete nosunmoon setting: warns on standard error (after the banner,
+//                    before the indexing line) that it is obsolete, then sets the event mask to
+//                    "pSsMm" ("y") or "x" ("n") over the em setting and the -em switch
 // The listing's header time is UTC in the date and time formats.
 //
 // Environment:
@@ -124,6 +130,13 @@ const char kMktimeFailed[] =
     "Error details:\n"
     "The offending input was ";
 
+const char kNoSunMoonWarning[] =
+    "XTide Warning:  The nosunmoon setting (command line -ns, or \"Suppress sun\n"
+    "and moon events in output?\" in control panel) is obsolete.  For equivalent\n"
+    "results, set eventmask (command line -em, or \"Event mask:\" in control\n"
+    "panel) to the value pSsMm.  Documentation on settings is at\n"
+    "http://www.flaterco.com/xtide/settings.html.\n";
+
 struct Switches {
     std::optional<int> exitStatus;
     double sleepSeconds = 0;
@@ -146,6 +159,8 @@ struct Settings {
     bool utc = false;
     std::string eventMask = "x";
     int textWidth = 79;
+    std::string units = "x";
+    char noSunMoon = 0;  // 'y' or 'n' when the obsolete setting is given
 };
 
 Switches g_switches;
@@ -284,6 +299,33 @@ void ApplySetting(Settings& settings, const std::string& name, const std::string
         settings.eventMask = value;
     else if (name == "tw" && std::atoi(value.c_str()) > 0)
         settings.textWidth = std::atoi(value.c_str());
+    else if (name == "u")
+        settings.units = value;
+    else if (name == "ns" && !value.empty())
+        settings.noSunMoon = value[0] == 'Y' ? 'y' : value[0] == 'N' ? 'n' : value[0];
+}
+
+// Replaces the mask by what the obsolete nosunmoon setting asks for, with its warning.
+void ApplyNoSunMoon(Settings& settings) {
+    if (!settings.noSunMoon) return;
+    Emit(stderr, kNoSunMoonWarning);
+    settings.eventMask = settings.noSunMoon == 'y' ? "pSsMm" : "x";
+}
+
+// The value and unit of a recorded line's `rest` ("  11.84 feet  High Tide") in the unit of the
+// settings: metres keep the width of the value's field and change the unit word.
+std::string InUnits(const std::string& rest) {
+    if (g_settings.units != "m") return rest;
+    const size_t unit = rest.find(" feet");
+    if (unit == std::string::npos) return rest;
+    const std::string field = rest.substr(0, unit);
+    char* endOfNumber = nullptr;
+    const double feet = std::strtod(field.c_str(), &endOfNumber);
+    if (endOfNumber == field.c_str() || *endOfNumber != '\0') return rest;
+    char metres[64];
+    std::snprintf(metres, sizeof metres, " %*.2f", static_cast<int>(field.size()) - 1,
+                  feet / 3.2808399);
+    return metres + std::string(" meters") + rest.substr(unit + 5);
 }
 
 std::string XmlUnescape(const std::string& in) {
@@ -629,7 +671,7 @@ int Predict(const fs::path& data, const std::vector<Station>& stations, std::str
             }
             if (when < *from || when >= *to) continue;
             out += FormatTime(g_settings.dateFormat, when, zone) + " " +
-                   FormatTime(g_settings.timeFormat, when, zone) + event->rest + "\n";
+                   FormatTime(g_settings.timeFormat, when, zone) + InUnits(event->rest) + "\n";
         }
     }
     Emit(stdout, out);
@@ -709,7 +751,7 @@ int main(int argc, char** argv) {
             return std::nullopt;
         };
         bool setting = false;
-        for (const char* name : {"df", "tf", "em", "tw"}) {
+        for (const char* name : {"df", "tf", "em", "tw", "ns"}) {
             if (arg.rfind(std::string("-") + name, 0) == 0) {
                 if (auto v = value(3)) ApplySetting(g_settings, name, *v);
                 setting = true;
@@ -721,6 +763,8 @@ int main(int argc, char** argv) {
             list = true;
         else if (arg.rfind("-z", 0) == 0) {
             if (auto v = value(2)) ApplySetting(g_settings, "z", *v);
+        } else if (arg.rfind("-u", 0) == 0) {
+            if (auto v = value(2)) ApplySetting(g_settings, "u", *v);
         } else if (arg.rfind("-l", 0) == 0)
             location = value(2);
         else if (arg.rfind("-b", 0) == 0)
@@ -731,6 +775,7 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     if (!home || !fs::exists(fs::path(home) / ".disableXTidedisclaimer", ec)) Emit(stderr, kBanner);
+    ApplyNoSunMoon(g_settings);
     if (!HarmonicsPresent()) return 255;
 
     auto data = DataFolder();

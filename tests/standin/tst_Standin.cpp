@@ -316,6 +316,108 @@ class TestStandin : public QObject {
                  recordedHead(QStringLiteral("listing_head.txt")));
     }
 
+    // The obsolete nosunmoon setting: its warning after the banner, and the event mask it sets
+    // over the em setting and the -em switch.
+    void obsoleteNoSunMoon_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<bool>("warned");
+        const QByteArray all =
+            "2026-10-01  7:04 AM AKDT  -0.00 knots  Slack, Ebb Begins\n"
+            "2026-10-01  8:39 AM AKDT   Sunrise\n";
+        const QByteArray tidesOnly = "2026-10-01  7:04 AM AKDT  -0.00 knots  Slack, Ebb Begins\n";
+        QTest::newRow("none") << QByteArray() << kPinned << all << false;
+        QTest::newRow("ns=y over -em x")
+            << QByteArray("<xtideoptions ns=\"y\"/>") << kPinned << tidesOnly << true;
+        QTest::newRow("ns=n over em")
+            << QByteArray("<xtideoptions em=\"pSsMm\" ns=\"n\"/>") << QString() << all << true;
+        QTest::newRow("switch") << QByteArray() << " -ns y" << tidesOnly << true;
+        QTest::newRow("switch beats file")
+            << QByteArray("<xtideoptions ns=\"y\"/>") << " -ns n" << all << true;
+    }
+    void obsoleteNoSunMoon() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, switches);
+        QFETCH(QByteArray, events);
+        QFETCH(bool, warned);
+        XTideFixture fx(UserSettingsData());
+        UseSettingsFile(settings);
+        const QByteArray warning =
+            "XTide Warning:  The nosunmoon setting (command line -ns, or \"Suppress sun\n"
+            "and moon events in output?\" in control panel) is obsolete.  For equivalent\n"
+            "results, set eventmask (command line -em, or \"Event mask:\" in control\n"
+            "panel) to the value pSsMm.  Documentation on settings is at\n"
+            "http://www.flaterco.com/xtide/settings.html.\n";
+        QByteArray preamble = RecordedPreamble();
+        if (warned) preamble.insert(preamble.indexOf("Indexing "), warning);
+
+        const Run r =
+            Month(fx, "Etolin Point", "2026-10-01 07:00", "2026-10-01 09:00", {}, switches);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, preamble);
+        QVERIFY(r.out.endsWith("\n\n" + events));
+        // The listing, both streams in one file, has the warning in the same place.
+        const QByteArray listing = Listing(fx, {}, nullptr, switches);
+        QVERIFY(listing.startsWith(preamble + "Location list generated "));
+        QVERIFY(listing.contains("\nEtolin Point, 8.5 miles west of, Alaska Current"));
+    }
+
+    // Heights in the unit of the u setting or the -u switch (the switch wins); the recordings
+    // are in feet, currents in knots whatever the unit.
+    void units_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QByteArray>("events");
+        const QByteArray feet =
+            "2026-03-01  4:24 AM PST  11.84 feet  High Tide\n"
+            "2026-03-01  6:13 AM PST   Moonset\n";
+        const QByteArray metres =
+            "2026-03-01  4:24 AM PST   3.61 meters  High Tide\n"
+            "2026-03-01  6:13 AM PST   Moonset\n";
+        const QByteArray inMetres = "<xtideoptions u=\"m\"/>";
+        const QByteArray seattle = "Seattle";
+        const QString from = QStringLiteral("2026-03-01 04:00");
+        const QString to = QStringLiteral("2026-03-01 06:30");
+        QTest::newRow("default") << QByteArray() << QString() << seattle << from << to << feet;
+        QTest::newRow("file, metres") << inMetres << QString() << seattle << from << to << metres;
+        QTest::newRow("switch, metres")
+            << QByteArray() << " -u m" << seattle << from << to << metres;
+        QTest::newRow("switch beats file, feet")
+            << inMetres << kPinned + " -u ft" << seattle << from << to << feet;
+        QTest::newRow("switch beats file, metres")
+            << QByteArray("<xtideoptions u=\"ft\"/>") << " -u m" << seattle << from << to << metres;
+        QTest::newRow("no conversion") << inMetres << " -u x" << seattle << from << to << feet;
+        QTest::newRow("negative height")
+            << inMetres << QString() << seattle << "2026-03-01 21:00"
+            << "2026-03-01 22:00"
+            << QByteArray("2026-03-01  9:32 PM PST  -0.28 meters  Low Tide\n");
+        QTest::newRow("currents stay in knots")
+            << inMetres << QString() << QByteArray("Admiralty Inlet (off Bush Point) (Depth 29ft)")
+            << "2009-03-01 01:00"
+            << "2009-03-01 05:00"
+            << QByteArray(
+                   "2009-03-01  1:52 AM PST   0.00 knots  Slack, Flood Begins\n"
+                   "2009-03-01  4:33 AM PST   1.67 knots  Max Flood\n");
+    }
+    void units() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, switches);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QByteArray, events);
+        XTideFixture fx;
+        UseSettingsFile(settings);
+        const Run r = Month(fx, location, begin, end, {}, switches);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, RecordedPreamble());
+        QVERIFY2(r.out.endsWith("\n\n" + events), r.out.constData());
+    }
+
     void fourLetterZoneShiftsColumns() {
         XTideFixture fx;
         const Run r = Month(fx, "Juneau, Gastineau", "2009-03-01 00:00", "2009-03-01 12:00");
