@@ -32,4 +32,8 @@ QString Build(const QString& xtideFolder, const QString& location, int month, in
            QLatin1Char('"') + EndText(month, year) + QLatin1Char('"') + SettingSwitches();
 }
 
+QString BuildInFeet(const QString& xtideFolder, const QString& location, int month, int year) {
+    return Build(xtideFolder, location, month, year) + QStringLiteral(" -u ft");
+}
+
 }  // namespace TideCommand

@@ -26,8 +26,14 @@ QString Build(const QString& xtideFolder, const QString& location, int month, in
 // tide takes its date and time formats, UTC or local time and its event mask from the user's
 // ~/.xtide.xml unless the command line names them; these are tide's own defaults, the layout the
 // readers of its output rely on, so no settings file changes what a run prints. Units are left
-// to the user: the readers take heights in whatever unit tide prints.
+// to the user (calendars carry tide's unit word); the HTML tide tables ask for feet
+// (BuildInFeet).
 QString SettingSwitches();
+
+// The command line of one month of the HTML tide tables, whose heights and height limit are in
+// feet: Build() followed by " -u ft", so that neither a user's u="m" nor a station stored in
+// metres puts metres under the tables' " ft".
+QString BuildInFeet(const QString& xtideFolder, const QString& location, int month, int year);
 
 // The start of every tide command line: changes to the XTide folder, and ends the command line
 // there when the folder is gone, so that no "./tide" of another folder ever runs.

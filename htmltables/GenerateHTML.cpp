@@ -325,8 +325,8 @@ void GenerateHTML::GenerateTidesFor(int month, int year) {
     tideShell = new TideGetter();
     tideShell->SetGenerateTo(this);
     App* app = App::Instance();
-    tideShell->Execute(
-        TideCommand::Build(app ? app->xtideFolder : QString(), Location->text(), month, year));
+    tideShell->Execute(TideCommand::BuildInFeet(app ? app->xtideFolder : QString(),
+                                                Location->text(), month, year));
 }
 
 void GenerateHTML::Completed() {

@@ -1,6 +1,8 @@
 // tst_UserTideSettings  A user's own XTide settings file (dates "%d.%m.%Y", 24-hour times in UTC,
 // sun, moon and phase events masked, a 132-column listing) changes nothing that Quorvex reads
 // from tide: the listing, a calendar run and a generation run give what they give without it.
+// Heights in metres reach calendars as tide prints them but never the tide tables, which are in
+// feet.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "calendar/QuorvexWindow.h"
 #include "calendar/YearList.h"
@@ -28,6 +31,7 @@ const int kRunTimeout = 20000;
 
 QString DataFolder() { return QStringLiteral(QUORVEX_TEST_FIXTURES "/user-settings"); }
 QString Etolin() { return QStringLiteral("Etolin Point, 8.5 miles west of, Alaska Current"); }
+QString Seattle() { return QStringLiteral("Seattle, Puget Sound, Washington"); }
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -48,6 +52,90 @@ class TestUserTideSettings : public QObject {
         const QString file = home.filePath(QStringLiteral(".xtide.xml"));
         QFile::remove(file);
         if (use) QVERIFY(QFile::copy(DataFolder() + QStringLiteral("/xtide.xml"), file));
+    }
+
+    // Puts `settings` in place of the user's XTide settings file.
+    void UseSettings(const QByteArray& settings) {
+        QFile file(home.filePath(QStringLiteral(".xtide.xml")));
+        file.remove();
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(settings), settings.size());
+    }
+
+    // How a run through a window ended, and what it wrote.
+    struct RunEnd {
+        bool done = false;  // "Done" in the status line
+        QStringList messages;
+        QMap<QString, QByteArray> files;  // every file of the output folder with its bytes
+    };
+
+    // Waits for the end of a run: "Done", or a message that stopped it.
+    static void WaitForEnd(const std::function<QString()>& status, const ScriptedDialogs& dialogs,
+                           const std::function<bool()>& running, RunEnd* end) {
+        if (!QTest::qWaitFor([&] { return !running(); }, kRunTimeout))
+            end->messages << QStringLiteral("<still running>");
+        end->done = status() == QLatin1String("Done");
+        end->messages << dialogs.messages;
+    }
+
+    static void ReadFolder(const QString& folder, RunEnd* end) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            end->files[name] = ReadFile(QDir(folder).filePath(name));
+    }
+
+    // A calendar of `location` for `months` months of 2026 from `firstMonth`, in `format`,
+    // with the sun, moon and phase boxes as given (the tide boxes stay checked), written into
+    // the new folder `folder`.
+    RunEnd CalendarRun(const XTideFixture& fixture, const QString& location, int firstMonth,
+                       int months, const QString& format, const QList<bool>& sunMoonPhases,
+                       const QString& folder) {
+        App app;
+        app.xtideFolder = fixture.xtideFolder();
+        ScriptedDialogs dialogs;
+        QDir().mkpath(folder);
+        QPointer<QuorvexWindow> w = new QuorvexWindow(QuorvexWindow::OpenMode::Deferred);
+        w->Location->setText(location);
+        w->FirstMonth->setCurrentIndex(firstMonth - 1);
+        w->FirstYear->setCurrentIndex(YearList::IndexOf(2026, w->FirstYear));
+        w->LastMonth->setCurrentIndex(firstMonth + months - 2);
+        w->LastYear->setCurrentIndex(YearList::IndexOf(2026, w->LastYear));
+        const QList<QCheckBox*> boxes{w->SunriseSunset, w->MoonriseMoonset, w->ShowMoonPhases};
+        for (int i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(sunMoonPhases.value(i));
+        w->OutputFormat->setCurrentText(format);
+        w->OutputPath->setText(QDir(folder).filePath(QStringLiteral("calendar.txt")));
+        w->ComputeButton_Action();
+        RunEnd end;
+        WaitForEnd([&] { return w ? w->Status->text() : QString(); }, dialogs,
+                   [&] { return w && w->IsRunning(); }, &end);
+        delete w.data();
+        ReadFolder(folder, &end);
+        return end;
+    }
+
+    // The HTML tide tables of `location` for `months` months of 2026 from `firstMonth`, margin
+    // "1 hour", maximum height "3 ft", with the list of good hiking tides.
+    RunEnd TablesRun(const XTideFixture& fixture, const QString& location, int firstMonth,
+                     int months, const QString& folder) {
+        App app;
+        app.xtideFolder = fixture.xtideFolder();
+        ScriptedDialogs dialogs;
+        QPointer<GenerateHTML> g = new GenerateHTML;
+        g->Location->setText(location);
+        g->OutputPath->setText(folder);
+        g->FirstMonth->setCurrentIndex(firstMonth - 1);
+        g->FirstYear->setCurrentText(QStringLiteral("2026"));
+        g->LastMonth->setCurrentIndex(firstMonth + months - 2);
+        g->LastYear->setCurrentText(QStringLiteral("2026"));
+        g->DaylightMarginMenu->setCurrentText(QStringLiteral("1 hour"));
+        g->MaximumHeightMenu->setCurrentText(QStringLiteral("3 ft"));
+        g->AlsoGenCSV->setChecked(true);
+        g->GenerateButton_Action();
+        RunEnd end;
+        WaitForEnd([&] { return g ? g->Status->text() : QString(); }, dialogs,
+                   [&] { return g && g->IsRunning(); }, &end);
+        delete g.data();
+        ReadFolder(folder, &end);
+        return end;
     }
 
     // The names of one listing through LocationGetter.
@@ -171,6 +259,32 @@ class TestUserTideSettings : public QObject {
             Tables(fixture, out.filePath(QStringLiteral("b")));
         QCOMPARE(withFile.keys(), plain.keys());
         for (const QString& name : plain.keys()) QCOMPARE(withFile[name], plain[name]);
+    }
+
+    // u="m": the tables still show feet, with the green tides of a limit in feet; a calendar
+    // keeps the heights and the unit word that tide prints.
+    void metresSetting() {
+        XTideFixture fixture;
+        QVERIFY(fixture.isValid());
+        QTemporaryDir out;
+        UseSettings("<xtideoptions u=\"m\"/>\n");
+        const RunEnd tables = TablesRun(fixture, Seattle(), 3, 2, out.filePath("tables"));
+        QVERIFY(tables.done);
+        QCOMPARE(tables.messages, QStringList());
+        for (const char* name :
+             {"2026-03-tides.html", "2026-04-tides.html", "csv-version.txt", "output-scrap.html"})
+            QCOMPARE(tables.files.value(QString::fromLatin1(name)),
+                     ReadFile(QStringLiteral(QUORVEX_TEST_FIXTURES "/htmltables-e2e/") +
+                              QString::fromLatin1(name)));
+
+        const RunEnd calendar =
+            CalendarRun(fixture, Seattle(), 3, 1, QStringLiteral("Comma Separated Text"),
+                        {true, true, true}, out.filePath("calendar"));
+        QVERIFY(calendar.done);
+        const QByteArray text = calendar.files.value(QStringLiteral("calendar.txt"));
+        QVERIFY2(text.contains(", 4:24 AM,3.61 meters  High Tide\r"), text.left(200).constData());
+        QVERIFY(text.contains(", 9:32 PM,-0.28 meters  Low Tide\r"));
+        QVERIFY(!text.contains("feet"));
     }
 };
 

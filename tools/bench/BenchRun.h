@@ -40,6 +40,9 @@ struct Options {
     bool windowOnly = false;  // only the rounds through the window, for a profiler
     bool replace = false;     // every round writes over the files of the round before
     QStringList rest;         // further positional arguments
+    // The window's tide command line of a month (folder, location, month, year), which the
+    // direct runs run as well.
+    QString (*command)(const QString&, const QString&, int, int) = &TideCommand::Build;
 };
 
 inline void Usage(const char* program, const char* extra) {
@@ -145,9 +148,9 @@ inline double DirectMs(const Options& o, Timing* timing = nullptr) {
     qint64 lastEnd = -1;
     for (int i = 0; i < o.months; ++i) {
         QProcess bash;
-        bash.start(QStringLiteral("/bin/bash"),
-                   {QStringLiteral("-c"),
-                    TideCommand::Build(o.folder, o.location, MonthOf(i), YearOf(o, i))});
+        bash.start(
+            QStringLiteral("/bin/bash"),
+            {QStringLiteral("-c"), o.command(o.folder, o.location, MonthOf(i), YearOf(o, i))});
         bash.waitForFinished(-1);
         bytes += bash.readAllStandardOutput().size() + bash.readAllStandardError().size();
         const qint64 end = timer.nsecsElapsed();

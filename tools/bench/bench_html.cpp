@@ -22,6 +22,7 @@
 #include "BenchRun.h"
 #include "calendar/YearList.h"
 #include "core/App.h"
+#include "engine/TideCommand.h"
 #include "htmltables/GenerateHTML.h"
 
 namespace {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     Options o;
     if (!BenchRun::Parse(argc, argv, &o)) return 2;
+    o.command = &TideCommand::BuildInFeet;
     App app;
     app.xtideFolder = o.folder;
     QTemporaryDir out;
