@@ -26,6 +26,10 @@ bool EventFilter::Wanted(const TideEventLine& event, const FilterSettings& s) {
     return true;
 }
 
+bool EventFilter::WantsSunOrMoon(const FilterSettings& s) {
+    return s.sunriseSunset || s.moonriseMoonset || s.showMoonPhases;
+}
+
 bool EventFilter::ValidateTide(const QString& text, int hour, int minute, const QString& above,
                                const QString& below, int before, int after) {
     const double h = TideOutputReader::Height(text);

@@ -31,6 +31,10 @@ class EventFilter {
     // box and ValidateTide with their own limits; any other event is always wanted.
     static bool Wanted(const TideEventLine& event, const FilterSettings& settings);
 
+    // Whether any sun, moon or moon-phase event is wanted: a run that writes none of them does
+    // not need tide to print them.
+    static bool WantsSunOrMoon(const FilterSettings& settings);
+
     // Height and time-of-day test of one tide. `text` is its event text (the height is the
     // number before its first blank), `hour` 0-23. `above`/`below`: the height limits as typed;
     // an empty text is no limit, any other text is a limit (0 when it holds no number). When

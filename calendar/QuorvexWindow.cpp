@@ -456,7 +456,8 @@ void QuorvexWindow::Completed() {
     Status->setText(mm + QStringLiteral("/") + yyyy + QStringLiteral(" computed"));
     Status->repaint();
 
-    const TideRunResult check = TideRunCheck::Check(*shell);
+    const TideRunResult check =
+        TideRunCheck::Check(*shell, EventFilter::WantsSunOrMoon(ReadFilterSettings()));
     if (check.failed) {
         FailRun(check.message);
         return;

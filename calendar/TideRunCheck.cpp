@@ -19,12 +19,60 @@ bool IsDashLine(const QString& line) {
 
 bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
+// The first line of tide's warning that the nosunmoon setting is obsolete.
+bool IsNoSunMoonWarning(const QString& line) {
+    return line.simplified().startsWith(QLatin1String("XTide Warning: The nosunmoon setting"),
+                                        Qt::CaseInsensitive);
+}
+
+// The warning is five lines, the last naming the settings page; it never runs on into a blank
+// line or another message of tide.
+constexpr int kNoSunMoonWarningLines = 5;
+bool EndsNoSunMoonWarning(const QString& line) {
+    return line.contains(QLatin1String("settings.html"), Qt::CaseInsensitive);
+}
+bool FollowsNoSunMoonWarning(const QString& line) {
+    const QString t = line.trimmed();
+    return t.isEmpty() || t.startsWith(QLatin1String("XTide ")) ||
+           t.startsWith(QLatin1String("Indexing ")) || IsDashLine(t);
+}
+
+QStringList WithoutNoSunMoonWarning(const QStringList& lines) {
+    QStringList kept;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!IsNoSunMoonWarning(lines.at(i))) {
+            kept.append(lines.at(i));
+            continue;
+        }
+        int last = i;
+        while (last - i + 1 < kNoSunMoonWarningLines && !EndsNoSunMoonWarning(lines.at(last)) &&
+               last + 1 < lines.size() && !FollowsNoSunMoonWarning(lines.at(last + 1)))
+            ++last;
+        i = last;
+    }
+    return kept;
+}
+
 }  // namespace
 
-TideRunResult TideRunCheck::Check(const TideGetter& getter) {
+TideRunResult TideRunCheck::Check(const TideGetter& getter, bool needsSunMoon) {
     if (getter.OutputLimitReached()) return {true, OutputLimitMessage()};
     return Check(getter.Started(), getter.Crashed(), getter.ErrorCode(), getter.StandardOutput(),
-                 getter.ErrorOutput());
+                 getter.ErrorOutput(), needsSunMoon);
+}
+
+QString TideRunCheck::NoSunMoonMessage() {
+    return QStringLiteral(
+        "XTide's settings file ~/.xtide.xml sets the obsolete ns (nosunmoon) setting, which "
+        "makes tide leave out sun and moon events whatever Quorvex asks for.\n\n"
+        "To mend it, remove the ns setting from ~/.xtide.xml, or save the settings once from "
+        "XTide's own control panel, which converts it.");
+}
+
+bool TideRunCheck::SuppressesSunMoon(const QString& errorOutput) {
+    for (const QString& line : errorOutput.split(QLatin1Char('\n')))
+        if (IsNoSunMoonWarning(line)) return true;
+    return false;
 }
 
 QString TideRunCheck::OutputLimitMessage() {
@@ -36,7 +84,8 @@ QString TideRunCheck::OutputLimitMessage() {
 }
 
 TideRunResult TideRunCheck::Check(bool started, bool crashed, int exitCode,
-                                  const QByteArray& standardOutput, const QByteArray& errorOutput) {
+                                  const QByteArray& standardOutput, const QByteArray& errorOutput,
+                                  bool needsSunMoon) {
     TideRunResult result;
     const QString all = TideOutputReader::OutputText(standardOutput + errorOutput);
     if (Text::Same(Text::Left(all, kHarmonicsError.size()), kHarmonicsError)) {
@@ -45,7 +94,8 @@ TideRunResult TideRunCheck::Check(bool started, bool crashed, int exitCode,
         return result;
     }
 
-    const QString errors = WithoutBanner(TideOutputReader::OutputText(errorOutput));
+    const QString errorText = TideOutputReader::OutputText(errorOutput);
+    const QString errors = WithoutBanner(errorText);
     const bool namesError = Text::InStr(errors, kErrorMark) > 0;
     QString heading;
     if (!started)
@@ -55,7 +105,13 @@ TideRunResult TideRunCheck::Check(bool started, bool crashed, int exitCode,
     else if (exitCode != 0 && !namesError)
         heading = QStringLiteral("Unable to run tide (exit status %1)").arg(exitCode);
 
-    if (heading.isEmpty() && !namesError && exitCode == 0) return result;
+    if (heading.isEmpty() && !namesError && exitCode == 0) {
+        if (needsSunMoon && SuppressesSunMoon(errorText)) {
+            result.failed = true;
+            result.message = NoSunMoonMessage();
+        }
+        return result;
+    }
 
     result.failed = true;
     if (heading.isEmpty())
@@ -71,6 +127,8 @@ QString TideRunCheck::WithoutBanner(const QString& errorOutput) {
     QStringList lines = errorOutput.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    // The warning may come before the banner or after it.
+    lines = WithoutNoSunMoonWarning(lines);
 
     int first = 0;
     while (first < lines.size() && IsBlank(lines.at(first))) ++first;

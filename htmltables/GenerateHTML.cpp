@@ -385,8 +385,9 @@ void GenerateHTML::Completed() {
     };
 
     // A month whose tide run failed keeps the page as far as it got, its head, as it does for
-    // tide's own "harmonics.tcd:" text, and the run stops there.
-    const TideRunResult check = TideRunCheck::Check(*tideShell);
+    // tide's own "harmonics.tcd:" text, and the run stops there. Every row needs the day's
+    // sunrise and sunset: a tide that leaves sun events out fails the month as well.
+    const TideRunResult check = TideRunCheck::Check(*tideShell, /*needsSunMoon=*/true);
     if (check.failed) {
         publishIndex();
         PageStream head(pageFile->File());

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "calendar/TideOutputReader.h"
 #include "calendar/TideRunCheck.h"
 #include "engine/TideGetter.h"
 #include "support/TestMain.h"
@@ -102,6 +103,85 @@ class TestTideRunCheck : public QObject {
         QCOMPARE(TideRunCheck::WithoutBanner("XTide Error:  X\r\n\r\nline\r\n"),
                  QString("XTide Error:  X\n\nline"));
         QCOMPARE(TideRunCheck::WithoutBanner(""), QString());
+    }
+
+    // tide's warning that the user's XTide settings hold the obsolete nosunmoon setting, with
+    // which it prints no sun, moon or phase event: a month of a run that needs them fails with a
+    // message of its own, any other month as it would without the warning.
+    void noSunMoonWarning_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<bool>("needsSunMoon");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray seattle = Fixture("seattle_pst.stdout");
+        const QByteArray banner = Fixture("banner_only.stderr");
+        const QByteArray warned = Fixture("nosunmoon.stderr");
+        // The warning alone, as it would come before the banner.
+        const QByteArray warning = QByteArray(warned.mid(warned.indexOf("XTide Warning")))
+                                       .replace("Indexing ./harmonics.tcd...\n", "");
+        const QString noSunMoon = TideRunCheck::NoSunMoonMessage();
+        QTest::newRow("needed") << 0 << seattle << warned << true << true << noSunMoon;
+        QTest::newRow("not needed") << 0 << seattle << warned << false << false << "";
+        QTest::newRow("needed, no warning") << 0 << seattle << banner << true << false << "";
+        QTest::newRow("needed, CR LF") << 0 << seattle << QByteArray(warned).replace("\n", "\r\n")
+                                       << true << true << noSunMoon;
+        QTest::newRow("needed, warning before the banner")
+            << 0 << seattle << warning + banner << true << true << noSunMoon;
+        QTest::newRow("needed, other warning")
+            << 0 << seattle << QByteArray("XTide Warning:  The eventmask setting is odd.\n") << true
+            << false << "";
+        QTest::newRow("tide's error wins, without the warning")
+            << 0 << QByteArray()
+            << warned +
+                   "XTide Error:  STATION_NOT_FOUND\n"
+                   "The specified station was not found in any harmonics file.\n"
+            << true << true
+            << "XTide Error:  STATION_NOT_FOUND\n"
+               "The specified station was not found in any harmonics file.";
+        QTest::newRow("exit status wins, without the warning")
+            << 2 << seattle << warned << true << true << "Unable to run tide (exit status 2)";
+    }
+    void noSunMoonWarning() {
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(bool, needsSunMoon);
+        const TideRunResult r = TideRunCheck::Check(true, false, exitCode, out, err, needsSunMoon);
+        QTEST(r.failed, "failed");
+        QTEST(r.message, "message");
+        QCOMPARE(TideRunCheck::SuppressesSunMoon(TideOutputReader::OutputText(err)),
+                 err.contains("nosunmoon"));
+    }
+
+    // The warning's five lines go, wherever they stand; what comes next stays.
+    void noSunMoonWarningLeftOut_data() {
+        QTest::addColumn<QString>("errorOutput");
+        QTest::addColumn<QString>("text");
+        const QString warned = QString::fromUtf8(Fixture("nosunmoon.stderr"));
+        const QString warning = warned.mid(warned.indexOf("XTide Warning"))
+                                    .remove(QStringLiteral("Indexing ./harmonics.tcd...\n"));
+        const QString banner = QString::fromUtf8(Fixture("banner_only.stderr"));
+        const QString error = QStringLiteral(
+            "XTide Fatal Error:  NUMBER_RANGE_ERROR\nthe ~/.xtide.xml attribute for gl\n");
+        QTest::newRow("after the banner") << warned << "";
+        QTest::newRow("before the banner") << warning + banner << "";
+        QTest::newRow("CR LF") << QString(warned).replace("\n", "\r\n") << "";
+        QTest::newRow("error right after it")
+            << warning + error
+            << "XTide Fatal Error:  NUMBER_RANGE_ERROR\nthe ~/.xtide.xml attribute for gl";
+        QTest::newRow("error before it")
+            << error + warning
+            << "XTide Fatal Error:  NUMBER_RANGE_ERROR\nthe ~/.xtide.xml attribute for gl";
+        QTest::newRow("cut short by a blank line")
+            << warning.left(warning.indexOf("results")) + "\nnot part of it\n"
+            << "not part of it";
+    }
+    void noSunMoonWarningLeftOut() {
+        QFETCH(QString, errorOutput);
+        QTEST(TideRunCheck::WithoutBanner(errorOutput), "text");
     }
 
     // The same decisions read from a finished TideGetter.

@@ -2,7 +2,8 @@
 // sun, moon and phase events masked, a 132-column listing) changes nothing that Quorvex reads
 // from tide: the listing, a calendar run and a generation run give what they give without it.
 // Heights in metres reach calendars as tide prints them but never the tide tables, which are in
-// feet.
+// feet; the obsolete nosunmoon setting, which no switch overrides, stops the runs that need sun
+// or moon events.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "calendar/QuorvexWindow.h"
+#include "calendar/TideRunCheck.h"
 #include "calendar/YearList.h"
 #include "core/App.h"
 #include "engine/LocationGetter.h"
@@ -259,6 +261,54 @@ class TestUserTideSettings : public QObject {
             Tables(fixture, out.filePath(QStringLiteral("b")));
         QCOMPARE(withFile.keys(), plain.keys());
         for (const QString& name : plain.keys()) QCOMPARE(withFile[name], plain[name]);
+    }
+
+    // ns="y" takes every sun, moon and phase event out of tide's output, whatever the command
+    // line asks for. A run that needs them stops at its first month with the message alone (no
+    // warning text in it); a calendar of tides alone goes on and is what it is without the
+    // setting.
+    void obsoleteNoSunMoonSetting_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QList<bool>>("sunMoonPhases");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("calendar, sunrise and sunset")
+            << "calendar" << QList<bool>{true, false, false} << true;
+        QTest::newRow("calendar, moonrise and moonset")
+            << "calendar" << QList<bool>{false, true, false} << true;
+        QTest::newRow("calendar, moon phases")
+            << "calendar" << QList<bool>{false, false, true} << true;
+        QTest::newRow("calendar, tides only")
+            << "calendar" << QList<bool>{false, false, false} << false;
+        QTest::newRow("tide tables") << "tables" << QList<bool>{} << true;
+    }
+    void obsoleteNoSunMoonSetting() {
+        QFETCH(QString, window);
+        QFETCH(QList<bool>, sunMoonPhases);
+        QFETCH(bool, stops);
+        XTideFixture fixture(DataFolder());
+        QVERIFY(fixture.isValid());
+        QTemporaryDir out;
+        const auto run = [&](const QString& folder) {
+            return window == QLatin1String("tables")
+                       ? TablesRun(fixture, Etolin(), 10, 2, out.filePath(folder))
+                       : CalendarRun(fixture, Etolin(), 10, 2, QStringLiteral("iCal"),
+                                     sunMoonPhases, out.filePath(folder));
+        };
+        const RunEnd plain = run(QStringLiteral("plain"));
+        QVERIFY(plain.done);
+        QCOMPARE(plain.messages, QStringList());
+
+        UseSettings("<?xml version=\"1.0\"?>\n<xtideoptions ns=\"y\"/>\n");
+        const RunEnd withSetting = run(QStringLiteral("ns"));
+        if (stops) {
+            QVERIFY(!withSetting.done);
+            QCOMPARE(withSetting.messages, QStringList{TideRunCheck::NoSunMoonMessage()});
+            QVERIFY(!withSetting.files.contains(QStringLiteral("2026-11-tides.html")));
+        } else {
+            QVERIFY(withSetting.done);
+            QCOMPARE(withSetting.messages, QStringList());
+            QCOMPARE(withSetting.files, plain.files);
+        }
     }
 
     // u="m": the tables still show feet, with the green tides of a limit in feet; a calendar
