@@ -613,19 +613,24 @@ class TestStandin : public QObject {
                  QStringLiteral("command -v tide")})
                 .first == 0)
             QSKIP("an installed tide is on the PATH");
-        // Without XTide nothing of an earlier run is left to pass for it: first the sample
-        // layout, then the links of a real-mode run.
-        auto leavesNothingWithoutTide = [&] {
+        // Without XTide nothing of an earlier run is left to pass for it, each removal named:
+        // first the sample layout, then the links of a real-mode run.
+        auto leavesNothingWithoutTide = [&](const QStringList& removed) {
             auto [realCode, message] = run({script, app});
             QCOMPARE(realCode, 0);
-            QCOMPARE(message.count('\n'), 1);
+            QByteArray said;
+            for (const QString& entry : removed)
+                said +=
+                    "link-xtide: removed " + (resources + QLatin1Char('/') + entry).toUtf8() + '\n';
+            QVERIFY2(message.startsWith(said), message.constData());
+            QCOMPARE(message.count('\n'), removed.size() + 1);
             QVERIFY(message.contains("https://flaterco.com/xtide/"));
             for (const char* entry : {"tide", "harmonics.tcd", "standin-data"}) {
                 const QFileInfo left(resources + QLatin1Char('/') + QLatin1String(entry));
                 QVERIFY2(!left.exists() && !left.isSymLink(), entry);
             }
         };
-        leavesNothingWithoutTide();
+        leavesNothingWithoutTide({"tide", "harmonics.tcd", "standin-data"});
 
         QFile placeholder(dir.filePath(QStringLiteral("harmonics-dwf.tcd")));
         QVERIFY(placeholder.open(QIODevice::WriteOnly));
@@ -637,7 +642,7 @@ class TestStandin : public QObject {
         QVERIFY(QFileInfo(resources + QStringLiteral("/harmonics.tcd")).isSymLink());
         env.remove(QStringLiteral("XTIDE_TIDE"));
         env.remove(QStringLiteral("XTIDE_HARMONICS"));
-        leavesNothingWithoutTide();
+        leavesNothingWithoutTide({"tide", "harmonics.tcd"});
     }
 };
 
