@@ -125,9 +125,10 @@ W* Make(QWidget* parent, const char* name, int points) {
     return w;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, Qt::Alignment align,
-                  int points, int left, int top, int width, int height) {
-    auto* label = Make<QLabel>(parent, name, points);
+template <class L = QLabel>
+L* MakeLabel(QWidget* parent, const char* name, const char* text, Qt::Alignment align, int points,
+             int left, int top, int width, int height) {
+    auto* label = Make<L>(parent, name, points);
     label->setText(QString::fromLatin1(text));
     label->setAlignment(align | Qt::AlignVCenter);
     Place(label, left, top, width, height);
@@ -220,7 +221,7 @@ void QuorvexWindow::CreateControls1() {
         MakeCheck(c, "SunriseSunset", "Include Sunrise and Sunset", false, 294, 213, 240, 20);
     MoonriseMoonset =
         MakeCheck(c, "MoonriseMoonset", "Include Moonrise and Moonset", false, 294, 235, 240, 20);
-    Status = MakeLabel(c, "Status", "", Qt::AlignHCenter, 14, 20, 358, 588, 26);
+    Status = MakeLabel<StatusLine>(c, "Status", "", Qt::AlignHCenter, 14, 20, 358, 588, 26);
     ShowMoonPhases =
         MakeCheck(c, "ShowMoonPhases", "Include Phases of the Moon", false, 294, 258, 240, 20);
     IncludeHighTides =

@@ -11,6 +11,7 @@
 #include "engine/TideGetter.h"
 #include "engine/TideReceiver.h"
 #include "platform/PathButton.h"
+#include "platform/StatusLine.h"
 
 class CalendarWriter;
 class ClaimedFile;
@@ -74,7 +75,7 @@ class QuorvexWindow : public MenuWindow, public TideReceiver {
     QLabel* Location = nullptr;
     QCheckBox* SunriseSunset = nullptr;
     QCheckBox* MoonriseMoonset = nullptr;
-    QLabel* Status = nullptr;
+    StatusLine* Status = nullptr;
     QCheckBox* ShowMoonPhases = nullptr;
     QCheckBox* IncludeHighTides = nullptr;
     QCheckBox* IncludeLowTides = nullptr;

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "calendar/TideOutputReader.h"
+#include "calendar/TideRunCheck.h"
 #include "engine/LocationName.h"
 #include "engine/TideCommand.h"
 #include "platform/ChildProcess.h"
@@ -17,6 +20,9 @@ namespace {
 
 const QString ListFileName = QStringLiteral("tide locations.txt");
 const QByteArray Marker = QByteArrayLiteral("Location list generated");
+const QString Unable = QStringLiteral("Unable to get the location list");
+// Where tide's error is looked for: the banner takes some 1.3 KB, an error well under 1 KB.
+constexpr qsizetype kErrorBytes = 64 * 1024;
 
 QByteArray TrimBlanks(const QByteArray& bytes) {
     int begin = 0;
@@ -111,9 +117,8 @@ void LocationGetter::Event_Completed(int exitCode, QProcess::ExitStatus status) 
     QByteArray text;
     if (!outputFile.isEmpty() && QFileInfo(outputFile).size() >= kListingLimit) {
         listFolder.reset();
-        emit Error(QStringLiteral("Unable to get the location list: tide printed more than %1 "
-                                  "MiB and was stopped")
-                       .arg(kListingLimit / (1024 * 1024)));
+        emit Error(Unable + QStringLiteral(": tide printed more than %1 MiB and was stopped")
+                                .arg(kListingLimit / (1024 * 1024)));
         if (self) emit HaveLocations();
         return;
     }
@@ -132,12 +137,33 @@ void LocationGetter::Event_Completed(int exitCode, QProcess::ExitStatus status) 
         }
     }
     if (errorCode != 0) {
-        emit Error(QStringLiteral("Unable to get the location list"));
+        emit Error(FailureMessage(text));
         if (self) emit HaveLocations();
         return;
     }
     Parse(text);
     if (self) emit HaveLocations();
+}
+
+QString LocationGetter::FailureMessage(const QByteArray& listing) {
+    QByteArray head = listing.left(kErrorBytes);
+    if (const qsizetype marker = head.indexOf(Marker); marker >= 0) {
+        const qsizetype lineEnd =
+            std::max(head.lastIndexOf('\n', marker), head.lastIndexOf('\r', marker));
+        head.truncate(lineEnd + 1);
+    }
+    QString text = TideOutputReader::OutputText(head);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& line : TideRunCheck::WithoutBanner(text).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) lines.append(trimmed);
+    }
+    QString error = lines.join(QLatin1Char(' '));
+    if (error.isEmpty()) return Unable;
+    if (error.size() > kErrorChars) error = error.left(kErrorChars - 3) + QStringLiteral("...");
+    return Unable + QStringLiteral(": ") + error;
 }
 
 QStringList LocationGetter::Parse(const QByteArray& listing) {

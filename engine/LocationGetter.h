@@ -9,10 +9,11 @@
 // Events, in order: Error "Unable to create a temporary output file" (nothing runs); or, once the
 // command has ended, Error "There was no location list generated" (the file cannot be read), or
 // Error "Unable to get the location list" then HaveLocations (non-zero exit status, also when the
-// shell did not start or was killed; `locations` unchanged; the same with the cause added when
-// the listing passed kListingLimit and tide was stopped), or the Progress texts of a parse
-// then HaveLocations. The owner may destroy this object from any of its handlers or while the
-// parse yields: the parse then stops and nothing further is raised.
+// shell did not start or was killed; `locations` unchanged; tide's own error follows the text,
+// see FailureMessage(), and the cause when the listing passed kListingLimit and tide was
+// stopped), or the Progress texts of a parse then HaveLocations. The owner may destroy this
+// object from any of its handlers or while the parse yields: the parse then stops and nothing
+// further is raised.
 #pragma once
 
 #include <QByteArray>
@@ -43,6 +44,13 @@ class LocationGetter : public QObject {
     // loop a turn after every line (YieldPacer); returns {} at once when this object is
     // destroyed meanwhile.
     QStringList Parse(const QByteArray& listing);
+    // The Error text of a listing whose command ended with a non-zero exit status, given the
+    // bytes of its listing file: "Unable to get the location list", then ": " and tide's error
+    // when the file holds one. That error is what the file holds before the listing's marker
+    // line, less tide's disclaimer banner and "Indexing ..." line (TideRunCheck::WithoutBanner),
+    // as one line: its lines trimmed and joined by a blank, at most kErrorChars characters (cut
+    // with "..." at its end).
+    static QString FailureMessage(const QByteArray& listing);
 
     QString allText;        // what the shell itself printed outside the redirected listing
     QString outputFile;     // the listing file of the last listing (its folder is gone once read)
@@ -51,6 +59,8 @@ class LocationGetter : public QObject {
     static constexpr int NameBytes = 52;  // a name is at most the first 52 bytes of its line
     // The most "tide locations.txt" may grow to; tide is stopped there and the listing fails.
     static constexpr qint64 kListingLimit = 64 * 1024 * 1024;
+    // The most of tide's error that FailureMessage() gives; XTide's longest take some 700.
+    static constexpr int kErrorChars = 1000;
 
   signals:
     void HaveLocations();

@@ -12,9 +12,6 @@ namespace ChildProcess {
 void UseOwnProcessGroup(QProcess& process, qint64 fileSizeLimit) {
     process.setChildProcessModifier([fileSizeLimit] {
         ::setpgid(0, 0);
-        // The application ignores SIGPIPE (IgnoreBrokenPipes), and an ignored signal is
-        // inherited across exec: tide and the shell get the default back.
-        ::signal(SIGPIPE, SIG_DFL);
         if (fileSizeLimit <= 0) return;
         rlimit limit;
         if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
@@ -26,7 +23,21 @@ void UseOwnProcessGroup(QProcess& process, qint64 fileSizeLimit) {
     });
 }
 
-void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+namespace {
+
+void BrokenPipe(int) {}
+
+}  // namespace
+
+void IgnoreBrokenPipes() {
+    // Caught, not ignored: exec puts a caught signal back to its default in the new program,
+    // while an ignored one would be inherited by every program the application starts.
+    struct sigaction action {};
+    action.sa_handler = BrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 void Kill(QProcess& process) {
     if (process.state() == QProcess::NotRunning) return;

@@ -14,8 +14,8 @@ namespace ChildProcess {
 void UseOwnProcessGroup(QProcess& process, qint64 fileSizeLimit = 0);
 
 // Writes to a pipe whose reader has gone then fail with EPIPE, reported as any failed write,
-// instead of ending the whole application with SIGPIPE. Process-wide; every child that
-// UseOwnProcessGroup() starts still gets the default action back.
+// instead of ending the whole application with SIGPIPE. Process-wide. Every program the
+// application starts, by whatever means, still runs with SIGPIPE at its default.
 void IgnoreBrokenPipes();
 
 // Ends a running child with its whole process group and waits (at most 2 s) until it has ended.

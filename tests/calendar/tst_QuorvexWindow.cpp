@@ -3,11 +3,13 @@
 // button's checks.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <cerrno>
 #include <cstring>
 
@@ -236,7 +240,7 @@ class TestQuorvexWindow : public QObject {
         row("SunriseSunset", "QCheckBox", "Include Sunrise and Sunset", 0, 12, {294, 213, 240, 20});
         row("MoonriseMoonset", "QCheckBox", "Include Moonrise and Moonset", 0, 12,
             {294, 235, 240, 20});
-        row("Status", "QLabel", "", C, 14, {20, 358, 588, 26});
+        row("Status", "StatusLine", "", C, 14, {20, 358, 588, 26});
         row("ShowMoonPhases", "QCheckBox", "Include Phases of the Moon", 0, 12,
             {294, 258, 240, 20});
         row("IncludeHighTides", "QCheckBox", "Include High Tides", 0, 12, {361, 24, 200, 20});
@@ -424,6 +428,53 @@ class TestQuorvexWindow : public QObject {
         QCOMPARE(window->Status->text(), QStringLiteral("%1 locations found").arg(app->nlocations));
         QVERIFY(app->locations.contains(QStringLiteral("Seattle, Puget Sound, Washington")));
         QCOMPARE(window->Location->text(), QStringLiteral("No Location Specified"));
+    }
+
+    // A listing that tide refuses (the user's XTide settings file holds a gl that XTide does not
+    // take): the status line tells tide's reason after its own text, the start of it in the line
+    // and the whole in its tooltip; the picker comes up empty.
+    void failedListingThroughTide() {
+        XTideFixture fixture;
+        QVERIFY(fixture.isValid());
+        QTemporaryDir home;
+        QFile settings(home.filePath(QStringLiteral(".xtide.xml")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("<?xml version=\"1.0\"?>\n<xtideoptions gl=\"100\"/>\n");
+        settings.close();
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        app->xtideFolder = fixture.xtideFolder();
+        window = new QuorvexWindow();  // opens at once
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window->LocationList->isEnabled(), 10000);
+        qputenv("HOME", savedHome);
+        const QString said = QStringLiteral(
+            "Unable to get the location list: XTide Fatal Error:  NUMBER_RANGE_ERROR A number was "
+            "out of range. Error details: The offending input in the ~/.xtide.xml attribute for gl "
+            "was '100' (expecting a multiple of 30 from -180 to 150, or 360).");
+        QCOMPARE(window->Status->text(), said);
+        QCOMPARE(window->LocationList->count(), 0);
+        QCOMPARE(app->nlocations, 0);
+
+        StatusLine* status = window->Status;
+        const QString shown = status->ShownText();
+        QVERIFY2(shown.startsWith(QStringLiteral("Unable to get the location list: XTide Fatal")),
+                 qPrintable(shown));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width());
+        QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), status->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(status, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QString tip = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+        QCOMPARE(tip.replace(QLatin1Char('\n'), QLatin1Char(' ')), said);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        // A text that fits shows whole, with no tooltip of its own.
+        emit window->GetLocationsShell->Error(QStringLiteral("Unable to get the location list"));
+        QCOMPARE(status->ShownText(), QStringLiteral("Unable to get the location list"));
+        QApplication::sendEvent(status, &help);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void suggestedNames_data() {

@@ -2,6 +2,8 @@
 // its two menu commands and the about window they open, and how the process meets a pipe whose
 // reader has left.
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "calendar/CalendarSettings.h"
 #include "calendar/QuorvexWindow.h"
@@ -230,24 +234,41 @@ void tst_App::aboutCloseClosesOnlyItself() {
 
 namespace {
 
-// Whether the status of a process (/proc/<pid>/status) shows SIGPIPE ignored.
-bool IgnoresSigPipe(const QByteArray& status) {
+// Whether a process status (/proc/<pid>/status) shows SIGPIPE in the signal mask of `field`
+// ("SigIgn:" ignored, "SigCgt:" caught).
+bool SigPipeIn(const QByteArray& status, const QByteArray& field) {
     for (const QByteArray& line : status.split('\n'))
-        if (line.startsWith("SigIgn:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGPIPE - 1)) & 1;
+        if (line.startsWith(field))
+            return (line.mid(field.size()).trimmed().toULongLong(nullptr, 16) >> (SIGPIPE - 1)) & 1;
     return false;
+}
+
+// The status of a child that `popen` starts, as a starter that resets no signal does.
+QByteArray PlainChildStatus() {
+    QByteArray status;
+    if (FILE* child = ::popen("cat /proc/self/status", "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, child)) > 0) status.append(buffer, n);
+        ::pclose(child);
+    }
+    return status;
 }
 
 }  // namespace
 
-// The application does not die of a pipe whose reader has left: its writes fail instead. The
-// children it starts (tide, through the shell) get SIGPIPE's default back, as a program started
-// from a terminal has it: an ignored signal would be inherited across exec.
+// The application does not die of a pipe whose reader has left: its writes fail instead. Every
+// program it starts has SIGPIPE at its default, as a program started from a terminal has it,
+// whoever starts it: tide through QProcess, the browser through the desktop's services.
 void tst_App::brokenPipesFailWritesButNotChildren() {
     App app;
-    QFile self(QStringLiteral("/proc/self/status"));
-    QVERIFY(self.open(QIODevice::ReadOnly));
-    QVERIFY(IgnoresSigPipe(self.readAll()));
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    ::close(ends[0]);
+    errno = 0;
+    QCOMPARE(::write(ends[1], "x", 1), ssize_t(-1));
+    QCOMPARE(errno, EPIPE);
+    ::close(ends[1]);
 
     QProcess child;
     ChildProcess::UseOwnProcessGroup(child);
@@ -256,7 +277,14 @@ void tst_App::brokenPipesFailWritesButNotChildren() {
     QVERIFY(child.waitForFinished(10000));
     const QByteArray status = child.readAllStandardOutput();
     QVERIFY(status.contains("SigIgn:"));
-    QVERIFY(!IgnoresSigPipe(status));
+    QVERIFY(!SigPipeIn(status, "SigIgn:"));
+
+    // Started without Qt, which may reset signals in the children it starts itself, and after
+    // Qt has started one.
+    const QByteArray plain = PlainChildStatus();
+    QVERIFY(plain.contains("SigIgn:"));
+    QVERIFY(!SigPipeIn(plain, "SigIgn:"));
+    QVERIFY(!SigPipeIn(plain, "SigCgt:"));
 }
 
 QUORVEX_TEST_MAIN(tst_App)

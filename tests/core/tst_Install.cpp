@@ -5,7 +5,9 @@
 // link-xtide the install names links XTide later, run from anywhere. A staged install links only
 // the paths it is given, nothing of the build machine; the manifest lists everything installed,
 // staged or not, as CMake lists its own files. The installed link-xtide leaves alone what is not
-// its own, and a user running it on root's copy is told so before anything is removed.
+// its own, and a user running it on root's copy is told so before anything is removed; a mistyped
+// XTIDE_TIDE or XTIDE_HARMONICS changes nothing and fails, while a `tide` gone from the PATH
+// takes the stale links with it, each named.
 #include <unistd.h>
 
 #include <QDir>
@@ -123,6 +125,27 @@ bool Present(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
+// `path` (a PATH value) with no `tide` on it, whatever this machine has installed: each folder
+// that holds one gives way to a folder, made in `scratch`, of links to everything else in it.
+QString PathWithoutTide(const QString& path, const QString& scratch) {
+    QStringList folders;
+    for (const QString& folder : path.split(QLatin1Char(':'))) {
+        if (!Present(folder + QStringLiteral("/tide"))) {
+            folders << folder;
+            continue;
+        }
+        const QString copy = scratch + QStringLiteral("/path-%1").arg(folders.size());
+        QDir().mkpath(copy);
+        const QDir::Filters all =
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+        for (const QFileInfo& entry : QDir(folder).entryInfoList(all))
+            if (entry.fileName() != QLatin1String("tide"))
+                QFile::link(entry.absoluteFilePath(), copy + QLatin1Char('/') + entry.fileName());
+        folders << copy;
+    }
+    return folders.join(QLatin1Char(':'));
+}
+
 }  // namespace
 
 class tst_Install : public QObject {
@@ -143,6 +166,8 @@ class tst_Install : public QObject {
     void linkXTideLeavesNonLinksAlone();
     void linkXTideAsUserOnRootsCopy_data();
     void linkXTideAsUserOnRootsCopy();
+    void linkXTideOnAMistypedPath_data();
+    void linkXTideOnAMistypedPath();
 
   private:
     Run Install(const QProcessEnvironment& environment);
@@ -186,7 +211,8 @@ void tst_Install::init() {
     withoutTide = withTide;
     withTide.insert(QStringLiteral("PATH"),
                     standInBin + QLatin1Char(':') + withTide.value(QStringLiteral("PATH")));
-    withoutTide.insert(QStringLiteral("XTIDE_TIDE"), dir->filePath(QStringLiteral("no-tide")));
+    withoutTide.insert(QStringLiteral("PATH"),
+                       PathWithoutTide(withoutTide.value(QStringLiteral("PATH")), dir->path()));
 }
 
 void tst_Install::cleanup() {
@@ -572,6 +598,97 @@ void tst_Install::linkXTideAsUserOnRootsCopy() {
                               QStringLiteral(" (a copy installed as root is linked as root)\n"));
     QCOMPARE(QFile::symLinkTarget(resources + QStringLiteral("/tide")), tideTarget);
     QCOMPARE(QFile::symLinkTarget(resources + QStringLiteral("/harmonics.tcd")), harmonicsTarget);
+}
+
+void tst_Install::linkXTideOnAMistypedPath_data() {
+    // XTIDE_TIDE: "" unset, with `tide` on the PATH; "gone" unset, with no `tide` on the PATH;
+    // else what it names. XTIDE_HARMONICS: "" the database of the install, else what it names.
+    QTest::addColumn<QString>("tideNames");
+    QTest::addColumn<QString>("harmonicsNames");
+    QTest::addColumn<bool>("install");  // through `cmake --install`, else the installed command
+    QTest::addColumn<QString>("said");  // %1 the path the variable gives, %2 the XTide folder
+    QTest::addColumn<bool>("kept");     // the working links stay
+
+    const QString tideSaid = QStringLiteral("link-xtide: XTIDE_TIDE names no tide program: %1 ");
+    const QString databaseSaid =
+        QStringLiteral("link-xtide: XTIDE_HARMONICS names no harmonics database: %1 ");
+    const QString unchanged = QStringLiteral("; nothing is changed\n");
+    QTest::newRow("XTIDE_TIDE names nothing")
+        << QStringLiteral("nothing") << QString() << false
+        << tideSaid + QStringLiteral("does not exist") + unchanged << true;
+    QTest::newRow("XTIDE_TIDE names a folder")
+        << QStringLiteral("folder") << QString() << false
+        << tideSaid + QStringLiteral("is a folder") + unchanged << true;
+    QTest::newRow("XTIDE_TIDE names a file that is not executable")
+        << QStringLiteral("file") << QString() << false
+        << tideSaid + QStringLiteral("is not executable") + unchanged << true;
+    QTest::newRow("XTIDE_HARMONICS names nothing")
+        << QString() << QStringLiteral("nothing") << false
+        << databaseSaid + QStringLiteral("does not exist") + unchanged << true;
+    QTest::newRow("XTIDE_HARMONICS names a folder without a database")
+        << QString() << QStringLiteral("folder") << false
+        << databaseSaid + QStringLiteral("is a folder without a .tcd file") + unchanged << true;
+    QTest::newRow("XTIDE_HARMONICS names nothing, tide gone from the PATH")
+        << QStringLiteral("gone") << QStringLiteral("nothing") << false
+        << databaseSaid + QStringLiteral("does not exist") + unchanged << true;
+    QTest::newRow("XTIDE_TIDE names nothing, at install")
+        << QStringLiteral("nothing") << QString() << true
+        << tideSaid + QStringLiteral("does not exist") + unchanged << true;
+    // Looked up on the PATH and gone: the stale links go, each named.
+    QTest::newRow("tide gone from the PATH")
+        << QStringLiteral("gone") << QString() << false
+        << QStringLiteral("link-xtide: removed %2/tide\nlink-xtide: removed %2/harmonics.tcd\n")
+        << false;
+}
+
+// A mistyped XTIDE_TIDE or XTIDE_HARMONICS leaves a working set-up as it is and fails, naming the
+// variable and its path.
+void tst_Install::linkXTideOnAMistypedPath() {
+    QFETCH(QString, tideNames);
+    QFETCH(QString, harmonicsNames);
+    QFETCH(bool, install);
+    QFETCH(QString, said);
+    QFETCH(bool, kept);
+    QCOMPARE(Install(withTide).exitCode, 0);
+    const QString tideTarget = QFile::symLinkTarget(resources + QStringLiteral("/tide"));
+    const QString harmonicsTarget =
+        QFile::symLinkTarget(resources + QStringLiteral("/harmonics.tcd"));
+    QVERIFY(!tideTarget.isEmpty() && !harmonicsTarget.isEmpty());
+
+    // A folder, a file that is not a program, and a path that names nothing.
+    const QString nothing = dir->filePath(QStringLiteral("no such dir/tidee"));
+    const auto named = [&](const QString& what) {
+        return what == QLatin1String("nothing")  ? nothing
+               : what == QLatin1String("folder") ? standInBin
+                                                 : harmonics;
+    };
+    QProcessEnvironment environment = tideNames == QLatin1String("gone") ? withoutTide : withTide;
+    QString given;
+    if (!tideNames.isEmpty() && tideNames != QLatin1String("gone")) {
+        given = named(tideNames);
+        environment.insert(QStringLiteral("XTIDE_TIDE"), given);
+    }
+    if (!harmonicsNames.isEmpty()) {
+        given = named(harmonicsNames);
+        environment.insert(QStringLiteral("XTIDE_HARMONICS"), given);
+    }
+    const Run run = install ? Install(environment)
+                            : RunProcess(QStringLiteral("/bin/bash"), {LinkXTide()}, environment);
+
+    said.replace(QStringLiteral("%1"), given).replace(QStringLiteral("%2"), resources);
+    QVERIFY2(run.output.contains(said), qPrintable(run.output));
+    if (kept) {
+        QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+        if (!install) QCOMPARE(run.exitCode, 2);
+        QCOMPARE(QFile::symLinkTarget(resources + QStringLiteral("/tide")), tideTarget);
+        QCOMPARE(QFile::symLinkTarget(resources + QStringLiteral("/harmonics.tcd")),
+                 harmonicsTarget);
+    } else {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY(run.output.contains(QStringLiteral("tide program was not found on the PATH")));
+        QVERIFY(!Present(resources + QStringLiteral("/tide")));
+        QVERIFY(!Present(resources + QStringLiteral("/harmonics.tcd")));
+    }
 }
 
 QUORVEX_TEST_MAIN(tst_Install)

@@ -41,7 +41,8 @@ struct Events {
                          [this](const QString& m) { list << QStringLiteral("Progress:") + m; });
         QObject::connect(getter, &LocationGetter::Error, &context, [this](const QString& m) {
             list << QStringLiteral("Error:") + m;
-            if (m != QLatin1String("Unable to get the location list")) done = true;
+            // HaveLocations follows this one.
+            if (!m.startsWith(QLatin1String("Unable to get the location list"))) done = true;
         });
         QObject::connect(getter, &LocationGetter::HaveLocations, &context, [this] {
             list << HaveLocations;
@@ -84,6 +85,51 @@ QString ListFolder(const LocationGetter& getter, const QString& parent) {
                                                                          : QString();
 }
 
+QByteArray Fixture(const QString& name) {
+    QFile file(QStringLiteral(QUORVEX_TEST_FIXTURES "/xtide/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing fixture>");
+}
+
+// The disclaimer banner tide prints first on its error output.
+QByteArray Banner() {
+    const QByteArray preamble = Fixture(QStringLiteral("recorded/seattle_2009-03.stderr"));
+    return preamble.left(preamble.indexOf("Indexing "));
+}
+
+// The user's XTide settings file, in a home of its own that every tide started meanwhile gets.
+class UserSettingsFile {
+  public:
+    explicit UserSettingsFile(const QByteArray& settings) : saved(qgetenv("HOME")) {
+        if (settings.isEmpty()) return;
+        QFile file(home.filePath(QStringLiteral(".xtide.xml")));
+        if (file.open(QIODevice::WriteOnly)) file.write(settings);
+        qputenv("HOME", home.path().toLocal8Bit());
+    }
+    ~UserSettingsFile() { qputenv("HOME", saved); }
+
+  private:
+    QTemporaryDir home;
+    QByteArray saved;
+};
+
+// What the stand-in prints, as the real program does, for a gl its settings file gives but
+// XTide does not take, after the banner; and the Error text that tells it.
+const QByteArray GlRejected =
+    "XTide Fatal Error:  NUMBER_RANGE_ERROR\n"
+    "A number was out of range.\n\n"
+    "Error details:\n"
+    "The offending input in the ~/.xtide.xml attribute for gl was '100' (expecting a multiple of "
+    "30 from -180 to 150, or 360).\n\n";
+const QString GlRejectedText = QStringLiteral(
+    "Unable to get the location list: XTide Fatal Error:  NUMBER_RANGE_ERROR A number was out of "
+    "range. Error details: The offending input in the ~/.xtide.xml attribute for gl was '100' "
+    "(expecting a multiple of 30 from -180 to 150, or 360).");
+const QString NoDatabaseText = QStringLiteral(
+    "Unable to get the location list: XTide Fatal Error:  NO_HFILE_IN_PATH A search path for "
+    "harmonics files was provided, but no harmonics files were found anywhere in that path.  You "
+    "might need to download a harmonics file from http://www.flaterco.com/xtide/files.html. "
+    "Error details: ./harmonics.tcd");
+
 QByteArray TrimmedHead(const QByteArray& line) {
     QByteArray head = line.left(LocationGetter::NameBytes);
     while (head.startsWith(' ')) head.remove(0, 1);
@@ -101,6 +147,9 @@ class tst_LocationGetter : public QObject {
     void parseStopsWhenDestroyed_data();
     void parseStopsWhenDestroyed();
     void listingCommand();
+
+    void failureMessage_data();
+    void failureMessage();
 
     void standInListing();
     void failures_data();
@@ -217,6 +266,57 @@ void tst_LocationGetter::listingCommand() {
                             "%p %Z\" -z n -em x -tw 79 >&'/tmp/tide locations.txt'"));
 }
 
+void tst_LocationGetter::failureMessage_data() {
+    QTest::addColumn<QByteArray>("listing");  // the listing file of a command that failed
+    QTest::addColumn<QString>("message");
+    const QString unable = QStringLiteral("Unable to get the location list");
+    const QByteArray indexing = "Indexing ./harmonics.tcd...\n";
+
+    QTest::newRow("empty file") << QByteArray() << unable;
+    QTest::newRow("the banner alone") << Banner() << unable;
+    QTest::newRow("the banner and the indexing line") << Banner() + indexing << unable;
+    QTest::newRow("a settings file XTide rejects") << Banner() + GlRejected << GlRejectedText;
+    QTest::newRow("a database folder emptied by an update")
+        << Banner() + indexing +
+               Fixture(QStringLiteral("recorded/missing_hfile.stderr"))
+                   .mid(Banner().size())
+                   .replace("./missing.tcd: No such file or directory\n", "")
+                   .replace("./missing.tcd", "./harmonics.tcd")
+        << NoDatabaseText;
+    QTest::newRow("a database missing")
+        << Fixture(QStringLiteral("recorded/missing_hfile.stderr"))
+        << unable + QStringLiteral(": ./missing.tcd: No such file or directory") +
+               NoDatabaseText.mid(unable.size() + 1).replace("./harmonics.tcd", "./missing.tcd");
+    QTest::newRow("the shell's word, no banner")
+        << QByteArray("bash: line 1: ./tide: Permission denied\n")
+        << unable + QStringLiteral(": bash: line 1: ./tide: Permission denied");
+    QTest::newRow("CR LF line ends")
+        << QByteArray(Banner()).replace("\n", "\r\n") + QByteArray(GlRejected).replace("\n", "\r\n")
+        << GlRejectedText;
+    QTest::newRow("CR line ends") << QByteArray(Banner()).replace('\n', '\r') +
+                                         QByteArray(GlRejected).replace('\n', '\r')
+                                  << GlRejectedText;
+    QTest::newRow("a listing cut short has no error")
+        << Banner() + indexing + "Location list generated 2026-12-10  8:57 AM UTC\n\nA\nB\n"
+        << unable;
+    QTest::newRow("only what comes before the listing")
+        << QByteArray("XTide Error:  SOMETHING\nLocation list generated\nA\nB\n")
+        << unable + QStringLiteral(": XTide Error:  SOMETHING");
+    QTest::newRow("Latin-1 bytes")
+        << QByteArray("Caf\xe9 error\n") << unable + QStringLiteral(": Caf\u00e9 error");
+    QTest::newRow("long output is cut")
+        << QByteArray(30, 'a') + "\n" + QByteArray(2000, 'b') + "\n"
+        << unable + QStringLiteral(": ") + QString(30, QLatin1Char('a')) + QLatin1Char(' ') +
+               QString(LocationGetter::kErrorChars - 34, QLatin1Char('b')) + QStringLiteral("...");
+}
+
+// What a failed listing tells: the text the owner shows, then tide's reason, on one line.
+void tst_LocationGetter::failureMessage() {
+    QFETCH(QByteArray, listing);
+    QFETCH(QString, message);
+    QCOMPARE(LocationGetter::FailureMessage(listing), message);
+}
+
 void tst_LocationGetter::standInListing() {
     XTideFixture fixture;
     QVERIFY(fixture.isValid());
@@ -257,41 +357,69 @@ void tst_LocationGetter::standInListing() {
 
 void tst_LocationGetter::failures_data() {
     QTest::addColumn<QByteArray>("switches");  // stand-in failure switches
-    QTest::addColumn<QString>("tide");         // "missing", "not executable", a script, or ""
+    // "missing", "not executable", "no database" (an empty folder in its place), a script, or ""
+    QTest::addColumn<QString>("tide");
+    QTest::addColumn<QByteArray>("settings");  // the user's XTide settings file, if any
     QTest::addColumn<QStringList>("expected");
+    // What this machine's bash says of a ./tide that is missing, or a file but not executable.
+    const auto shellSays = [](bool file) {
+        QTemporaryDir folder;
+        if (file) QFile(folder.filePath(QStringLiteral("tide"))).open(QIODevice::WriteOnly);
+        QProcess bash;
+        bash.setWorkingDirectory(folder.path());
+        bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("./tide")});
+        bash.waitForFinished();
+        return Unable + QStringLiteral(": ") +
+               QString::fromLocal8Bit(bash.readAllStandardError()).trimmed();
+    };
     QTest::newRow("non-zero exit")
-        << QByteArray("exit:3") << QString() << QStringList{Unable, HaveLocations};
-    QTest::newRow("tide missing (127)")
-        << QByteArray() << "missing" << QStringList{Unable, HaveLocations};
-    QTest::newRow("tide not executable (126)")
-        << QByteArray() << "not executable" << QStringList{Unable, HaveLocations};
+        << QByteArray("exit:3") << QString() << QByteArray()
+        << QStringList{Unable + ": tide stand-in: failing on request with exit status 3",
+                       HaveLocations};
+    QTest::newRow("tide missing (127)") << QByteArray() << "missing" << QByteArray()
+                                        << QStringList{shellSays(false), HaveLocations};
+    QTest::newRow("tide not executable (126)") << QByteArray() << "not executable" << QByteArray()
+                                               << QStringList{shellSays(true), HaveLocations};
     QTest::newRow("killed") << QByteArray() << "echo 'Location list generated'; echo A; kill -9 $$"
-                            << QStringList{Unable, HaveLocations};
-    QTest::newRow("empty listing")
-        << QByteArray("empty") << QString() << QStringList{Started, Found(0), HaveLocations};
-    QTest::newRow("no marker") << QByteArray("nomarker") << QString()
+                            << QByteArray() << QStringList{Unable, HaveLocations};
+    QTest::newRow("a settings file XTide rejects")
+        << QByteArray() << QString()
+        << QByteArray("<?xml version=\"1.0\"?>\n<xtideoptions gl=\"100\"/>\n")
+        << QStringList{"Error:" + GlRejectedText, HaveLocations};
+    QTest::newRow("a database folder emptied by an update")
+        << QByteArray() << "no database" << QByteArray()
+        << QStringList{"Error:" + NoDatabaseText, HaveLocations};
+    QTest::newRow("empty listing") << QByteArray("empty") << QString() << QByteArray()
+                                   << QStringList{Started, Found(0), HaveLocations};
+    QTest::newRow("no marker") << QByteArray("nomarker") << QString() << QByteArray()
                                << QStringList{Started, Found(0), HaveLocations};
-    QTest::newRow("garbage") << QByteArray("garbage") << QString()
+    QTest::newRow("garbage") << QByteArray("garbage") << QString() << QByteArray()
                              << QStringList{Started, Found(0), HaveLocations};
     // A tide that never stops printing is stopped once the list file reaches the bound.
     QTest::newRow("listing without end")
-        << QByteArray("flood") << QString() << QStringList{TooLong, HaveLocations};
+        << QByteArray("flood") << QString() << QByteArray() << QStringList{TooLong, HaveLocations};
 }
 
-// A failed listing keeps the names of the last good one.
+// A failed listing keeps the names of the last good one, and tells tide's reason.
 void tst_LocationGetter::failures() {
     QFETCH(QByteArray, switches);
     QFETCH(QString, tide);
+    QFETCH(QByteArray, settings);
     QFETCH(QStringList, expected);
     XTideFixture fixture;
     QVERIFY(fixture.isValid());
+    UserSettingsFile user(settings);
     if (!switches.isEmpty()) fixture.setFailure(switches);
-    if (tide == QLatin1String("missing"))
+    if (tide == QLatin1String("missing")) {
         QVERIFY(fixture.removeTide());
-    else if (tide == QLatin1String("not executable"))
+    } else if (tide == QLatin1String("not executable")) {
         QVERIFY(fixture.makeTideNotExecutable());
-    else if (!tide.isEmpty())
+    } else if (tide == QLatin1String("no database")) {
+        QVERIFY(fixture.removeHarmonics());
+        QVERIFY(QDir().mkdir(fixture.harmonicsPath()));
+    } else if (!tide.isEmpty()) {
         QVERIFY(WriteTideScript(fixture.xtideFolder(), tide.toUtf8()));
+    }
 
     QTemporaryDir temporary;
     FolderGetter getter(temporary.path());

@@ -22,10 +22,15 @@
 //   ns, -ns y|n      the obsolete nosunmoon setting: warns on standard error (after the banner,
 //                    before the indexing line) that it is obsolete, then sets the event mask to
 //                    "pSsMm" ("y") or "x" ("n") over the em setting and the -em switch
+//   gl               checked only: a value that is not one of -180, -150, ..., 150 (multiples of
+//                    30) or 360 is a fatal NUMBER_RANGE_ERROR, printed after the banner, and the
+//                    exit status is 255, whatever the command line asks
 // The listing's header time is UTC in the date and time formats.
 //
 // Environment:
-//   HFILE_PATH              the harmonics file(s), ':'-separated; one of them must exist.
+//   HFILE_PATH              the harmonics file(s), ':'-separated; one of them must exist. A
+//                           folder counts when it holds an entry whose name does not begin with
+//                           '.' (the real program reads every such file of a folder).
 //   LC_ALL, LC_CTYPE, LANG  the first one set decides the output bytes: UTF-8 when it names
 //                           UTF-8, else Latin-1 (characters beyond Latin-1 become '?').
 //   QUORVEX_STANDIN_DATA    the data folder. When unset: "standin-data" beside the real path of
@@ -60,6 +65,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +142,16 @@ const char kNoSunMoonWarning[] =
     "results, set eventmask (command line -em, or \"Event mask:\" in control\n"
     "panel) to the value pSsMm.  Documentation on settings is at\n"
     "http://www.flaterco.com/xtide/settings.html.\n";
+// What the stand-in prints for an out-of-range `gl` in the settings file: the first line is the
+// real program's; the lines after it, in the layout of its other errors, are the stand-in's own
+// wording. The value follows, then kGlRangeEnd.
+const char kGlRange[] =
+    "XTide Fatal Error:  NUMBER_RANGE_ERROR\n"
+    "A number was out of range.\n"
+    "\n"
+    "Error details:\n"
+    "The offending input in the ~/.xtide.xml attribute for gl was '";
+const char kGlRangeEnd[] = "' (expecting a multiple of 30 from -180 to 150, or 360).\n\n";
 
 struct Switches {
     std::optional<int> exitStatus;
@@ -165,6 +181,7 @@ struct Settings {
 
 Switches g_switches;
 Settings g_settings;
+std::string g_settingsError;  // a fatal error of the settings file, printed after the banner
 bool g_utf8 = false;
 
 // Writes `text` to `stream` at once, with every LF replaced by the chosen line end, so the two
@@ -348,6 +365,16 @@ std::string XmlUnescape(const std::string& in) {
     return out;
 }
 
+// Sets g_settingsError when `value` is no globe longitude the real program takes for gl.
+void CheckGlobeLongitude(const std::string& value) {
+    char* end = nullptr;
+    const double degrees = std::strtod(value.c_str(), &end);
+    const bool number = !value.empty() && end && *end == '\0';
+    const bool step = degrees >= -180 && degrees <= 150 && std::fmod(degrees, 30) == 0;
+    if (!number || !(step || degrees == 360))
+        g_settingsError = std::string(kGlRange) + value + kGlRangeEnd;
+}
+
 // The attributes of the <xtideoptions> element of `file`, when there is one.
 void ReadSettingsFile(Settings& settings, const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -370,7 +397,9 @@ void ReadSettingsFile(Settings& settings, const fs::path& file) {
         if (quote != '"' && quote != '\'') break;
         const size_t end = element.find(quote, eq + 2);
         if (end == std::string::npos) break;
-        ApplySetting(settings, name, XmlUnescape(element.substr(eq + 2, end - eq - 2)));
+        const std::string value = XmlUnescape(element.substr(eq + 2, end - eq - 2));
+        if (name == "gl") CheckGlobeLongitude(value);
+        ApplySetting(settings, name, value);
         i = end + 1;
     }
 }
@@ -690,10 +719,14 @@ bool HarmonicsPresent() {
     bool any = false;
     std::string missing;
     while (std::getline(in, item, ':')) {
-        if (fs::exists(item, ec))
+        if (fs::is_directory(item, ec)) {
+            for (const auto& entry : fs::directory_iterator(item, ec))
+                if (entry.path().filename().string().rfind('.', 0) != 0) any = true;
+        } else if (fs::exists(item, ec)) {
             any = true;
-        else
+        } else {
             missing += item + ": No such file or directory\n";
+        }
     }
     if (any) {
         Emit(stderr, std::string("Indexing ") + path + "...\n");
@@ -776,6 +809,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!home || !fs::exists(fs::path(home) / ".disableXTidedisclaimer", ec)) Emit(stderr, kBanner);
     ApplyNoSunMoon(g_settings);
+    if (!g_settingsError.empty()) {
+        Emit(stderr, g_settingsError);
+        return 255;
+    }
     if (!HarmonicsPresent()) return 255;
 
     auto data = DataFolder();

@@ -540,6 +540,67 @@ class TestStandin : public QObject {
         QCOMPARE(exitCode, 255);
     }
 
+    // A database folder emptied by an update fails as a missing database does, without the line
+    // of a path that names nothing.
+    void emptiedDatabaseFolder() {
+        XTideFixture fx;
+        QVERIFY(fx.removeHarmonics());
+        QVERIFY(QDir().mkdir(fx.harmonicsPath()));
+        QFile hidden(fx.harmonicsPath() + QStringLiteral("/.hidden.tcd"));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.close();
+        int exitCode = -1;
+        const QByteArray missing = ReadFixture(QStringLiteral("recorded/missing_hfile.stderr"));
+        QCOMPARE(Listing(fx, {}, &exitCode),
+                 missing.left(missing.indexOf("./missing.tcd: No such file")) +
+                     missing.mid(missing.indexOf("XTide Fatal Error"))
+                         .replace("./missing.tcd", "./harmonics.tcd"));
+        QCOMPARE(exitCode, 255);
+        QFile database(fx.harmonicsPath() + QStringLiteral("/harmonics-dwf.tcd"));
+        QVERIFY(database.open(QIODevice::WriteOnly));
+        database.close();
+        QVERIFY(Listing(fx, {}, &exitCode).contains("Location list generated"));
+        QCOMPARE(exitCode, 0);
+    }
+
+    void rejectedGlobeLongitude_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("100") << QByteArray("100") << true;
+        QTest::newRow("not a number") << QByteArray("east") << true;
+        QTest::newRow("-150") << QByteArray("-150") << false;
+        QTest::newRow("360") << QByteArray("360") << false;
+    }
+
+    // A gl of the settings file that the real program does not take ends every run, the listing
+    // too, after the banner, whatever the command line says.
+    void rejectedGlobeLongitude() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, rejected);
+        XTideFixture fx;
+        UseSettingsFile("<?xml version=\"1.0\"?>\n<xtideoptions gl=\"" + value + "\"/>\n");
+        int exitCode = -1;
+        const QByteArray listing = Listing(fx, {}, &exitCode, kPinned);
+        const QByteArray banner = RecordedPreamble().left(RecordedPreamble().indexOf("Indexing"));
+        if (!rejected) {
+            QCOMPARE(exitCode, 0);
+            QVERIFY(listing.contains("Location list generated"));
+            return;
+        }
+        QCOMPARE(exitCode, 255);
+        QCOMPARE(listing, banner +
+                              "XTide Fatal Error:  NUMBER_RANGE_ERROR\n"
+                              "A number was out of range.\n\n"
+                              "Error details:\n"
+                              "The offending input in the ~/.xtide.xml attribute for gl was '" +
+                              value +
+                              "' (expecting a multiple of 30 from -180 to 150, or 360).\n\n");
+        const Run month = Month(fx, "Seattle", "2009-03-01 00:00", "2009-03-01 02:00");
+        QCOMPARE(month.exitCode, 255);
+        QCOMPARE(month.out, QByteArray());
+        QVERIFY(month.err.startsWith(banner + "XTide Fatal Error:  NUMBER_RANGE_ERROR\n"));
+    }
+
     void disclaimerSwitch() {
         XTideFixture fx;
         QFile::remove(home.path() + QStringLiteral("/.disableXTidedisclaimer"));
@@ -715,19 +776,24 @@ class TestStandin : public QObject {
                  QStringLiteral("command -v tide")})
                 .first == 0)
             QSKIP("an installed tide is on the PATH");
-        // Without XTide nothing of an earlier run is left to pass for it: first the sample
-        // layout, then the links of a real-mode run.
-        auto leavesNothingWithoutTide = [&] {
+        // Without XTide nothing of an earlier run is left to pass for it, each removal named:
+        // first the sample layout, then the links of a real-mode run.
+        auto leavesNothingWithoutTide = [&](const QStringList& removed) {
             auto [realCode, message] = run({script, app});
             QCOMPARE(realCode, 0);
-            QCOMPARE(message.count('\n'), 1);
+            QByteArray said;
+            for (const QString& entry : removed)
+                said +=
+                    "link-xtide: removed " + (resources + QLatin1Char('/') + entry).toUtf8() + '\n';
+            QVERIFY2(message.startsWith(said), message.constData());
+            QCOMPARE(message.count('\n'), removed.size() + 1);
             QVERIFY(message.contains("https://flaterco.com/xtide/"));
             for (const char* entry : {"tide", "harmonics.tcd", "standin-data"}) {
                 const QFileInfo left(resources + QLatin1Char('/') + QLatin1String(entry));
                 QVERIFY2(!left.exists() && !left.isSymLink(), entry);
             }
         };
-        leavesNothingWithoutTide();
+        leavesNothingWithoutTide({"tide", "harmonics.tcd", "standin-data"});
 
         QFile placeholder(dir.filePath(QStringLiteral("harmonics-dwf.tcd")));
         QVERIFY(placeholder.open(QIODevice::WriteOnly));
@@ -739,7 +805,7 @@ class TestStandin : public QObject {
         QVERIFY(QFileInfo(resources + QStringLiteral("/harmonics.tcd")).isSymLink());
         env.remove(QStringLiteral("XTIDE_TIDE"));
         env.remove(QStringLiteral("XTIDE_HARMONICS"));
-        leavesNothingWithoutTide();
+        leavesNothingWithoutTide({"tide", "harmonics.tcd"});
     }
 };
 
