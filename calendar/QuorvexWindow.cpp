@@ -454,8 +454,10 @@ void QuorvexWindow::Completed() {
 
     const QString mm = Text::Format(thisMonth, QStringLiteral("00"));
     const QString yyyy = Text::Format(thisYear, QStringLiteral("0000"));
+    // Painted at the event loop's next turn: a paced turn while a long month is read, else once
+    // this call has returned and the next month's tide runs, so that painting (a round trip to
+    // the display server under X) never lies between one tide run and the next.
     Status->setText(mm + QStringLiteral("/") + yyyy + QStringLiteral(" computed"));
-    Status->repaint();
 
     const TideRunResult check =
         TideRunCheck::Check(*shell, EventFilter::WantsSunOrMoon(ReadFilterSettings()));
@@ -468,7 +470,7 @@ void QuorvexWindow::Completed() {
     const QString prefix = TideOutputReader::MonthPrefix(thisYear, thisMonth);
     edge.BeginMonth(thisMonth, thisYear);
     outputHere->BeginMonth();
-    YieldPacer pacer;
+    YieldPacer pacer(YieldPacer::Start::AfterInterval);
     QString line;
     while (reader.NextLine(&line)) {
         if (const auto event = TideOutputReader::ReadLine(line, prefix);

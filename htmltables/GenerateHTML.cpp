@@ -338,8 +338,9 @@ void GenerateHTML::Completed() {
 
     const QString monthName = FirstMonth->itemText(thisMonth - 1);
     const TideTableMonth month(thisMonth, thisYear, monthName);
+    // Painted at the event loop's next turn, as in the calendar window: never between one tide
+    // run and the next.
     Status->setText(month.StatusText());
-    Status->repaint();
 
     // Every file of the run is the one in the folder claimed at the press, wherever the
     // folder's path leads by now.
@@ -378,7 +379,8 @@ void GenerateHTML::Completed() {
         h.csv = self->csvFile ? self->csvFile->File() : nullptr;
         return h;
     };
-    YieldPacer pacer;  // lives while the page is written, within this call
+    // Lives while the page is written, within this call.
+    YieldPacer pacer(YieldPacer::Start::AfterInterval);
     sources.yield = [alive, &pacer] {
         pacer.Step();
         return alive();

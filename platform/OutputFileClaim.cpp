@@ -117,10 +117,18 @@ OutputFileClaim::Result OutputFileClaim::TakeFolder(const QString& path, Claiman
 }
 
 OutputFileClaim::OutputFileClaim(int fd, const struct stat& info)
-    : fd(fd), device(info.st_dev), inode(info.st_ino), regular(S_ISREG(info.st_mode)) {}
+    : fd(fd),
+      device(info.st_dev),
+      inode(info.st_ino),
+      regular(S_ISREG(info.st_mode)),
+      emptyWhenClaimed(info.st_size == 0) {}
 
 bool OutputFileClaim::Truncate() {
     if (!regular) return true;
+    // A file that was empty when claimed (a new one, most often) is left as it is: on ext4,
+    // truncating a file to nothing has its close start writing it out at once, as for a file
+    // replaced by truncation, which costs a new file a disk request of its own.
+    if (emptyWhenClaimed) return true;
     int done;
     do {
         done = ::ftruncate(fd, 0);

@@ -82,5 +82,6 @@ class OutputFileClaim {
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
-    bool regular = false;  // a regular file, which Truncate() empties
+    bool regular = false;           // a regular file, which Truncate() empties
+    bool emptyWhenClaimed = false;  // its size was 0 when claimed
 };

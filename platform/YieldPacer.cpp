@@ -3,6 +3,10 @@
 
 #include "platform/EventLoop.h"
 
+YieldPacer::YieldPacer(Start start) {
+    if (start == Start::AfterInterval) sinceTurn.start();
+}
+
 bool YieldPacer::Step() {
     if (!handled && sinceTurn.isValid() && sinceTurn.nsecsElapsed() < kIntervalMs * 1000000LL)
         return false;

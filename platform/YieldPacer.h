@@ -13,10 +13,20 @@ class YieldPacer {
   public:
     static constexpr int kIntervalMs = 4;
 
+    enum class Start {
+        Turn,  // the first step is a turn
+        // For a loop inside a handler that the event loop has just called, so that the loop had
+        // its turn a moment ago: the first turn comes once the interval has passed, as after a
+        // turn that found nothing. A short loop (a month of tide's output) then takes no turn,
+        // and what it changed on screen is painted once the handler has returned.
+        AfterInterval,
+    };
+    explicit YieldPacer(Start start = Start::Turn);
+
     // Returns true when it yielded: the caller's window or run may have gone meanwhile.
     bool Step();
 
   private:
-    QElapsedTimer sinceTurn;  // invalid until the first turn
+    QElapsedTimer sinceTurn;  // invalid until the first turn (Start::Turn)
     bool handled = false;     // the last turn found events
 };

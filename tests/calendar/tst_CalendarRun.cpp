@@ -29,6 +29,7 @@
 #include "support/FailingLocks.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
+#include "support/PaintLog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 #include "support/XTideFixture.h"
@@ -38,6 +39,10 @@ namespace {
 const QString kSeattle = QStringLiteral("Seattle, Puget Sound, Washington");
 const QString kPortAngeles = QStringLiteral("Port Angeles, Strait Of Juan De Fuca, Washington");
 constexpr int kRunTimeout = 20000;
+// Output long enough that its month is read across several turns of the event loop (lines of
+// the day before, which the month passes over); a month of tide's own size is read within the
+// call that handles it, without a turn.
+constexpr char kLongMonth[] = "pad:8";
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -241,6 +246,7 @@ class TestCalendarRun : public QObject {
         QFETCH(int, changedTo);
         QFETCH(QStringList, months);
         XTideFixture sample(XTideFixture::sampleDataFolder());
+        sample.setFailure(kLongMonth);
         app->xtideFolder = sample.xtideFolder();
         ScriptedDialogs dialogs;
         MakeWindow();
@@ -263,11 +269,28 @@ class TestCalendarRun : public QObject {
         QCOMPARE(MonthsOf(ReadFile(OutPath("plain.txt"))), months);
     }
 
+    // The month's status is painted while the next month's tide runs, never between one run and
+    // the next: under X a paint waits on the display server, and every month would wait as long.
+    void statusPaintedWhileTideRuns() {
+        ScriptedDialogs dialogs;
+        MakeWindow();
+        SetPeriod(3, 2026, 5, 2026);
+        window->OutputPath->setText(OutPath("painted.ics"));
+        QPointer<QuorvexWindow> w = window;
+        PaintLog log(window->Status,
+                     [w] { return w && w->tideShell && w->tideShell->IsRunning(); });
+        window->ComputeButton_Action();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Status->text(), QStringLiteral("Done"), kRunTimeout);
+        QTRY_VERIFY(log.Paints() > 0);
+        QCOMPARE(log.PaintedBetweenRuns(), QStringList());
+    }
+
     // A window that starts a month makes itself App's reportTo, for every month of its run.
     void reportToIsTheWindowStartingAMonth() {
         ScriptedDialogs dialogs;
         QuorvexWindow other(QuorvexWindow::OpenMode::Deferred);
         app->reportTo = &other;
+        fixture->setFailure(kLongMonth);
         MakeWindow();
         SetPeriod(3, 2026, 4, 2026);
         window->OutputPath->setText(OutPath("cal.ics"));
@@ -323,6 +346,7 @@ class TestCalendarRun : public QObject {
     // applies to the months still to come.
     void controlsReadDuringTheRun() {
         ScriptedDialogs dialogs;
+        fixture->setFailure(kLongMonth);
         MakeWindow();
         SetPeriod(3, 2026, 5, 2026);
         window->OutputFormat->setCurrentIndex(-1);
@@ -330,7 +354,9 @@ class TestCalendarRun : public QObject {
         window->OutputPath->setText(OutPath("plain.txt"));
         QTimer watch;
         bool changed = false;
-        int ticks = 0;  // the timer fires once per line read; change well inside March
+        // The timer fires once per line read, once the run takes turns: the change comes while
+        // March's output is read, ahead of March's own lines.
+        int ticks = 0;
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!changed && window &&
                 window->Status->text() == QStringLiteral("03/2026 computed") && ++ticks == 30) {
@@ -346,9 +372,11 @@ class TestCalendarRun : public QObject {
         QVERIFY(changed);
         const QByteArray plain = ReadFile(OutPath("plain.txt"));
         QCOMPARE(MonthsOf(plain), (QStringList{"2026-03", "2026-04"}));
-        // April came from Port Angeles and holds no sun events; March holds Seattle's.
+        // The box cleared while March was read left out March's sun events as well; April came
+        // from Port Angeles.
+        const QByteArray march = plain.left(plain.indexOf("2026-04"));
         const QByteArray april = plain.mid(plain.indexOf("2026-04"));
-        QVERIFY(plain.left(plain.indexOf("2026-04")).contains("Sunrise"));
+        QVERIFY(march.contains("2026-03") && !march.contains("Sunrise"));
         QVERIFY(!april.contains("Sunrise"));
         const QByteArray paLine = FirstTideLine(QStringLiteral("port_angeles_2026-04.stdout"));
         const QByteArray seLine = FirstTideLine(QStringLiteral("seattle_2026-04.stdout"));

@@ -29,6 +29,7 @@
 #include "support/FailingLocks.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
+#include "support/PaintLog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 #include "support/UserPermissions.h"
@@ -38,6 +39,10 @@ namespace {
 
 const char* const kSeattle = "Seattle, Puget Sound, Washington";
 const int kRunTimeout = 20000;
+// Output long enough that its month is read across several turns of the event loop (lines of
+// the day before, which the month passes over); a month of tide's own size is read within the
+// call that handles it, without a turn.
+constexpr char kLongMonth[] = "pad:8";
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -86,6 +91,7 @@ class TestGenerateHTMLRun : public QObject {
     void oneMonthWithoutListLeavesEarlierListAlone();
     void listThatCannotBeCompletedIsReported();
     void choicesMadeDuringRunApplyFromNextMonth();
+    void statusPaintedWhileTideRuns();
     void failedMonthStopsRun();
     void pageThatCannotBeCreatedStopsRun_data();
     void pageThatCannotBeCreatedStopsRun();
@@ -286,6 +292,7 @@ void TestGenerateHTMLRun::listThatCannotBeCompletedIsReported() {
 
 void TestGenerateHTMLRun::choicesMadeDuringRunApplyFromNextMonth() {
     ScriptedDialogs dialogs;
+    fixture->setFailure(kLongMonth);
     Prepare(4);
     QPointer<GenerateHTML> win = w;
     WhenReady(
@@ -301,6 +308,19 @@ void TestGenerateHTMLRun::choicesMadeDuringRunApplyFromNextMonth() {
     QCOMPARE(w->daylightMargin, 90);
     QCOMPARE(w->maximumHeight, 5.0f);
     QVERIFY(ReadFile(Out("2026-04-tides.html")) != ReadFile(Expected("2026-04-tides.html")));
+}
+
+// The month's status is painted while the next month's tide runs, never between one run and the
+// next (a paint waits on the display server under X).
+void TestGenerateHTMLRun::statusPaintedWhileTideRuns() {
+    ScriptedDialogs dialogs;
+    Prepare(5);
+    QPointer<GenerateHTML> win = w;
+    PaintLog log(w->Status, [win] { return win && win->tideShell && win->tideShell->IsRunning(); });
+    w->GenerateButton_Action();
+    QTRY_COMPARE_WITH_TIMEOUT(w->Status->text(), QStringLiteral("Done"), kRunTimeout);
+    QTRY_VERIFY(log.Paints() > 0);
+    QCOMPARE(log.PaintedBetweenRuns(), QStringList());
 }
 
 void TestGenerateHTMLRun::failedMonthStopsRun() {
@@ -857,6 +877,7 @@ void TestGenerateHTMLRun::closingBetweenMonthsEndsRun() {
 
 void TestGenerateHTMLRun::closingWhileAPageIsWrittenEndsRun() {
     ScriptedDialogs dialogs;
+    fixture->setFailure(kLongMonth);
     Prepare(4);
     QPointer<GenerateHTML> win = w;
     WhenReady(

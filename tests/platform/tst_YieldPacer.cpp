@@ -1,5 +1,6 @@
-// Tests of the pacing of long loops' turns of the event loop: a turn at the first step, then at
-// once after a turn that found events, else only once the interval has passed.
+// Tests of the pacing of long loops' turns of the event loop: a turn at the first step (or, for
+// a loop the event loop has just called, once the interval has passed), then at once after a
+// turn that found events, else only once the interval has passed.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -42,6 +43,22 @@ class TestYieldPacer : public QObject {
         QVERIFY2(ranAt >= YieldPacer::kIntervalMs * 1000000LL, qPrintable(QString::number(ranAt)));
         QCOMPARE(turns, 1);
         QVERIFY(pacer.Step());
+    }
+
+    // A loop in a handler that the event loop has just called takes its first turn once the
+    // interval has passed: a short loop takes none, and what arrived meanwhile waits for it.
+    void afterIntervalStartWaitsForTheInterval() {
+        QElapsedTimer clock;
+        clock.start();
+        YieldPacer pacer(YieldPacer::Start::AfterInterval);
+        qint64 ranAt = -1;
+        QMetaObject::invokeMethod(
+            this, [&] { ranAt = clock.nsecsElapsed(); }, Qt::QueuedConnection);
+        QVERIFY(!pacer.Step());
+        int turns = 0;
+        while (ranAt < 0 && clock.elapsed() < 5000) turns += pacer.Step();
+        QVERIFY2(ranAt >= YieldPacer::kIntervalMs * 1000000LL, qPrintable(QString::number(ranAt)));
+        QCOMPARE(turns, 1);
     }
 
     // While every turn finds events (here a timer due at every turn), every step is a turn.
