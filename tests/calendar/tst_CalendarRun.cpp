@@ -415,6 +415,7 @@ class TestCalendarRun : public QObject {
         QFETCH(QByteArray, foreign);
         QFETCH(QByteArray, april);
         ScriptedDialogs dialogs;
+        fixture->setFailure(kLongMonth);
         MakeWindow();
         SetPeriod(3, 2026, 4, 2026);
         window->OutputFormat->setCurrentIndex(format);
@@ -462,6 +463,7 @@ class TestCalendarRun : public QObject {
             other.SaveFile(settings);
             QVERIFY(QFile::exists(settings));
         }
+        fixture->setFailure(kLongMonth);
         MakeWindow();
         SetPeriod(3, 2026, 5, 2026);
         window->OutputPath->setText(OutPath("run.ics"));
@@ -669,12 +671,12 @@ class TestCalendarRun : public QObject {
     void closingEndsTheRun() {
         QFETCH(bool, whileReading);
         ScriptedDialogs dialogs;
-        if (!whileReading) fixture->setFailure("sleep:0.5");
+        fixture->setFailure(whileReading ? kLongMonth : "sleep:0.5");
         MakeWindow();
         SetPeriod(3, 2026, 5, 2026);
         window->OutputPath->setText(OutPath("closed.ics"));
         QTimer watch;
-        int ticks = 0;  // the timer fires once per line read; close well inside March
+        int ticks = 0;  // the timer fires once per line read (once the month takes turns)
         if (whileReading) {
             connect(&watch, &QTimer::timeout, this, [&] {
                 if (window && window->Status->text() == QStringLiteral("03/2026 computed") &&
@@ -694,7 +696,7 @@ class TestCalendarRun : public QObject {
         QVERIFY(ics.startsWith("BEGIN:VCALENDAR\n"));  // closed, so on disk
         QVERIFY(!ics.contains("END:VCALENDAR"));
         QVERIFY(!ics.contains("DTSTART:202604"));
-        if (whileReading) QVERIFY(ics.contains("BEGIN:VEVENT"));
+        if (whileReading) QCOMPARE(ticks, 30);  // closed while March's output was read
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(app->reportTo.isNull());
     }

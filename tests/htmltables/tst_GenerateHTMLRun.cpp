@@ -326,6 +326,7 @@ void TestGenerateHTMLRun::statusPaintedWhileTideRuns() {
 void TestGenerateHTMLRun::failedMonthStopsRun() {
     // March goes through; April's tide is missing by the time its run starts.
     ScriptedDialogs dialogs;
+    fixture->setFailure(kLongMonth);
     Prepare(5);
     XTideFixture* fx = fixture;
     QPointer<GenerateHTML> win = w;
