@@ -52,6 +52,7 @@ class tst_LocationCache : public QObject {
     void readLayout_data();
     void readLayout();
     void unreadable();
+    void longestCache();
     void roundTripKeepsBytes_data();
     void roundTripKeepsBytes();
     void writeLayout();
@@ -138,6 +139,33 @@ void tst_LocationCache::unreadable() {
     r = readCache(cachePath());
     QVERIFY(!r.ok);
     QCOMPARE(r.folder, QStringLiteral("<untouched>"));
+}
+
+// A cache is read whole up to the longest listing; a longer file is no cache and gives nothing.
+void tst_LocationCache::longestCache() {
+    QFile file(cachePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray head("/x\nA\n");
+    const QByteArray tail("\nZ\n");
+    file.write(head);
+    // Carriage returns before a line feed end the line: one empty name, and little memory.
+    file.write(QByteArray(LocationCache::kLongestCache - head.size() - tail.size(), '\r'));
+    file.write(tail);
+    file.close();
+    QCOMPARE(file.size(), LocationCache::kLongestCache);
+    ReadResult r = readCache(cachePath());
+    QVERIFY(r.ok);
+    QCOMPARE(r.folder, QStringLiteral("/x"));
+    QCOMPARE(r.names.size(), 3);
+    QCOMPARE(r.names.last(), QByteArray("Z"));
+
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("Y\n");
+    file.close();
+    r = readCache(cachePath());
+    QVERIFY(!r.ok);
+    QCOMPARE(r.folder, QStringLiteral("<untouched>"));
+    QVERIFY(r.names.isEmpty());
 }
 
 void tst_LocationCache::roundTripKeepsBytes_data() {
