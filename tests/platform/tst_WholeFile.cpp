@@ -1,8 +1,6 @@
 // tst_WholeFile  Whole reads of documents: regular files, what cannot be read, sources longer than
 // the caller's limit, and pipes and terminals, which never make the read wait for a writer that
 // does not come nor for one that does not end.
-#include <unistd.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +13,7 @@
 #include "support/NamedPipe.h"
 #include "support/PseudoTerminal.h"
 #include "support/TestMain.h"
+#include "support/UserPermissions.h"
 
 using Outcome = WholeFile::Outcome;
 Q_DECLARE_METATYPE(WholeFile::Outcome)
@@ -136,12 +135,11 @@ void tst_WholeFile::read() {
     }
 }
 
-// A file without read permission cannot be read; nor can an empty path.
+// A file without read permission cannot be read, for root too; nor can an empty path.
 void tst_WholeFile::unreadableFile() {
     QByteArray read = "untouched";
     QCOMPARE(WholeFile::Read(QString(), &read, kLimit), Outcome::Unreadable);
     QVERIFY(read.isEmpty());
-    if (geteuid() == 0) QSKIP("permissions do not bind root");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("document"));
     QFile file(path);
@@ -150,7 +148,13 @@ void tst_WholeFile::unreadableFile() {
     file.close();
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     read = "untouched";
-    QCOMPARE(WholeFile::Read(path, &read, kLimit), Outcome::Unreadable);
+    Outcome outcome;
+    {
+        UserPermissions permissions;
+        QVERIFY(permissions.isValid());
+        outcome = WholeFile::Read(path, &read, kLimit);
+    }
+    QCOMPARE(outcome, Outcome::Unreadable);
     QVERIFY(read.isEmpty());
 }
 
