@@ -37,6 +37,17 @@ struct CalendarSettings {
     // The version this code writes; versions 1 and 2 share one layout and are both read.
     static constexpr qint32 kCurrentVersion = 2;
 
+    // The most a typed text holds: 32767 UTF-16 units, QLineEdit's longest, of at most three
+    // UTF-8 bytes each. A location name, listed in at most 52 bytes, is given as much room.
+    static constexpr qsizetype kLongestText = 3 * 32767;
+    // The most an output path holds: PATH_MAX bytes, each at most three UTF-8 bytes once read as
+    // text (a byte that is no character reads as U+FFFD).
+    static constexpr qsizetype kLongestPath = 3 * 4096;
+    // The longest document a window writes: 27 bytes of numbers and Booleans, six texts with the
+    // five-byte length of the long form, five of them typed texts or the location, one the
+    // output path. A longer file is no settings document.
+    static constexpr qsizetype kLongestDocument = 27 + 6 * 5 + 5 * kLongestText + kLongestPath;
+
     QString location;
     qint16 firstMonth = 0;
     qint16 firstYear = 0;

@@ -138,11 +138,14 @@ bool SaveFile(QuorvexWindow& w, const QString& item) {
 }
 
 bool OpenFile(QuorvexWindow& w, const QString& item) {
-    // A named pipe that nothing writes to is a document that cannot be opened.
+    // A named pipe that nothing writes to, or whose writer does not end it in time, is a document
+    // that cannot be opened; a file longer than any document is no settings document.
     QByteArray bytes;
-    if (!WholeFile::Read(item, &bytes)) return false;
+    const WholeFile::Outcome read =
+        WholeFile::Read(item, &bytes, CalendarSettings::kLongestDocument);
+    if (read != WholeFile::Outcome::Read && read != WholeFile::Outcome::TooLarge) return false;
     const CalendarSettings::Decoded d = CalendarSettings::Decode(bytes);
-    if (!d.versionOk) {
+    if (read == WholeFile::Outcome::TooLarge || !d.versionOk) {
         Dialogs::MsgBox(kInvalidMessage, &w);
         return false;
     }

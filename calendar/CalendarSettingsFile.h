@@ -8,7 +8,8 @@ class QuorvexWindow;
 
 namespace CalendarSettingsFile {
 
-// The message shown for a document whose version is not 1 or 2 (or that is too short to hold one).
+// The message shown for a document whose version is not 1 or 2 (or that is too short to hold one),
+// and for a file longer than any document.
 inline const QString kInvalidMessage = QStringLiteral("Invalid Quorvex settings file");
 // The start of the message for a document that could not be saved; the file's path follows.
 inline const QString kUnableToSave = QStringLiteral("Unable to save to file ");
@@ -25,7 +26,9 @@ QString SuggestedName(const QString& locationText);
 bool SaveFile(QuorvexWindow& window, const QString& item);
 
 // Reads `item` into the window's controls in document order. A file that cannot be read changes
-// nothing, silently. A version other than 1 or 2 shows kInvalidMessage and changes nothing.
+// nothing, silently; so does a pipe or a device whose writer has not ended it within
+// WholeFile::kWait. A version other than 1 or 2, or a file longer than any document
+// (CalendarSettings::kLongestDocument), shows kInvalidMessage and changes nothing.
 // Otherwise every field the document holds completely is applied (a damaged document that ends
 // early leaves the later controls as they were), theFile becomes `item` and true is returned.
 // Popup indexes outside a popup's list leave it as it was; a stored year before or after the year

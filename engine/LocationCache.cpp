@@ -7,11 +7,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "engine/LocationGetter.h"
 #include "engine/LocationName.h"
 #include "platform/Folders.h"
 #include "platform/WholeFile.h"
 
 namespace LocationCache {
+
+static_assert(kLongestCache == LocationGetter::kListingLimit,
+              "a cache holds no more than the listing it was written from");
+
 namespace {
 
 // A line ends at its line feed; carriage returns before it belong to the line end (a file
@@ -24,9 +29,10 @@ QByteArray withoutLineEnd(QByteArray line) {
 }
 
 // The whole cache in `bytes`, open in `lines` for reading line by line; false when it cannot be
-// read, as a named pipe that nothing writes to cannot.
+// read, as a named pipe that nothing writes to or whose writer does not end it in time cannot,
+// and when it is longer than any cache.
 bool openCache(const QString& path, QByteArray& bytes, QBuffer& lines) {
-    if (!WholeFile::Read(path, &bytes)) return false;
+    if (WholeFile::Read(path, &bytes, kLongestCache) != WholeFile::Outcome::Read) return false;
     lines.setBuffer(&bytes);
     return lines.open(QIODevice::ReadOnly);
 }

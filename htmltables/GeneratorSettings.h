@@ -17,6 +17,12 @@ struct GeneratorSettings {
     QString maximumHeight;    // line 8
     bool alsoGenCSV = false;  // line 9: "true" or "false"
 
+    // The longest document this reader takes: nine lines, each with room for the longest output
+    // path (PATH_MAX bytes, each at most three UTF-8 bytes once read as text) and a CR LF. Only
+    // line 6 holds a path and the pop-up lines hold a few words, so a longer file is no settings
+    // document.
+    static constexpr qsizetype kLongestDocument = 9 * (3 * 4096 + 2);
+
     bool operator==(const GeneratorSettings& other) const;
     bool operator!=(const GeneratorSettings& other) const { return !(*this == other); }
 

@@ -81,11 +81,14 @@ bool SetPopupMenu(GenerateHTML& window, QComboBox* menu, const QString& text) {
 
 bool LoadGeneratorInfo(GenerateHTML& w, const QString& item, Loaded* how) {
     if (how) *how = Loaded::NotOpened;
-    // A named pipe that nothing writes to is a document that cannot be opened.
+    // A named pipe that nothing writes to, or whose writer does not end it in time, is a document
+    // that cannot be opened.
     QByteArray bytes;
-    if (!WholeFile::Read(item, &bytes)) return true;
+    const WholeFile::Outcome read =
+        WholeFile::Read(item, &bytes, GeneratorSettings::kLongestDocument);
+    if (read != WholeFile::Outcome::Read && read != WholeFile::Outcome::TooLarge) return true;
     QPointer<GenerateHTML> self(&w);
-    if (!GeneratorSettings::IsTextDocument(bytes)) {
+    if (read == WholeFile::Outcome::TooLarge || !GeneratorSettings::IsTextDocument(bytes)) {
         if (how) *how = Loaded::Refused;
         Dialogs::MsgBox(kInvalidMessage, &w);
         return !self.isNull();

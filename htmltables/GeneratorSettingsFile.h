@@ -19,21 +19,25 @@ inline const QString kSuggestedName = QStringLiteral("Tide Generator Settings.ti
 bool SaveGeneratorInfo(GenerateHTML& window, const QString& item);
 
 // The message for a file that is no generator settings document (a binary file such as a
-// calendar settings document).
+// calendar settings document, or a file longer than any document).
 inline const QString kInvalidMessage = QStringLiteral("Invalid Quorvex settings file");
 
 // How LoadGeneratorInfo ended.
 enum class Loaded {
     Applied,    // the lines were read into the controls
-    NotOpened,  // the file could not be opened: nothing changed
-    Refused,    // the file holds a NUL byte: kInvalidMessage was shown, nothing changed
+    NotOpened,  // the file could not be opened, or its writer did not end it in time: nothing
+                // changed
+    Refused,    // the file holds a NUL byte or is longer than any document: kInvalidMessage was
+                // shown, nothing changed
 };
 
 // Reads `item` into the controls: Location, the four period pop-ups, OutputPath, the margin and
 // height pop-ups and AlsoGenCSV. Any text file is read as the nine lines; a file holding a NUL
-// byte is no text and is refused with kInvalidMessage. When the file cannot be opened or is
-// refused nothing changes, `updating` included; otherwise `updating` is True until the last line
-// is applied, then False. Pop-ups whose line matches no item keep their selection. Yields to
+// byte is no text, and one longer than GeneratorSettings::kLongestDocument no document: both
+// are refused with kInvalidMessage. A pipe or a device whose writer has not ended it within
+// WholeFile::kWait cannot be opened. When the file cannot be opened or is refused nothing
+// changes, `updating` included; otherwise `updating` is True until the last line is applied,
+// then False. Pop-ups whose line matches no item keep their selection. Yields to
 // the event loop (through SetPopupMenu, and the message box); returns false when the window was
 // deleted meanwhile, true otherwise. `how`, when given, tells how the load ended.
 bool LoadGeneratorInfo(GenerateHTML& window, const QString& item, Loaded* how = nullptr);

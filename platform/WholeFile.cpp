@@ -1,16 +1,21 @@
-// WholeFile  Whole reads that never wait for a writer to appear.
+// WholeFile  Whole reads bounded in size and in time, that never wait for a writer to appear.
 #include "platform/WholeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
+#include <climits>
 
 namespace WholeFile {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The descriptor of one read, closed when the read ends.
 class Descriptor {
@@ -33,53 +38,68 @@ ssize_t ReadSome(int fd, char* buffer, size_t size) {
     return n;
 }
 
-bool ReadToEnd(int fd, QByteArray* bytes) {
-    char buffer[65536];
+// Waits until `fd` has bytes, an end or an error to give; false when `deadline` passes first.
+bool WaitForInput(int fd, Clock::time_point deadline) {
     for (;;) {
-        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0) return false;
-        bytes->append(buffer, n);
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, int(std::min<decltype(left)>(left, INT_MAX)));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
     }
 }
 
-bool MakeBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
-
-bool ReadOpen(int fd, QByteArray* bytes) {
+Outcome ReadOpen(int fd, QByteArray* bytes, qsizetype limit, Clock::time_point deadline) {
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return false;
-    if (!S_ISREG(info.st_mode)) {
-        // The first read does not wait either: it gives what a writer already sent, an end when
-        // nothing writes to the pipe, or EAGAIN while a writer holds it open without having
-        // sent anything yet.
-        char buffer[4096];
-        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
-        if (n == 0) return false;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        if (n > 0) bytes->append(buffer, n);
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return Outcome::Unreadable;
+    // A regular file is read as it stands, without waiting; one that already holds more than the
+    // limit is refused before a byte is read. Its size is no more than that: it may still grow.
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && info.st_size > limit) return Outcome::TooLarge;
+    char buffer[65536];
+    for (bool first = true;; first = false) {
+        // One byte past the limit is enough to tell a file that holds more.
+        const qsizetype room = limit - bytes->size();
+        const size_t want = room < qsizetype(sizeof buffer) ? size_t(room) + 1 : sizeof buffer;
+        const ssize_t n = ReadSome(fd, buffer, want);
+        if (n > 0) {
+            if (n > room) return Outcome::TooLarge;
+            bytes->append(buffer, n);
+            // A writer that keeps sending below the limit is not waited for either.
+            if (!regular && Clock::now() >= deadline) return Outcome::NotEnded;
+        } else if (n == 0) {
+            // A pipe or a device that ends at once has nothing writing to it: no document.
+            return first && !regular ? Outcome::Unreadable : Outcome::Read;
+        } else if (regular || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return Outcome::Unreadable;
+        } else if (!WaitForInput(fd, deadline)) {
+            // A writer holds the pipe (or the terminal) open without ending what it sends.
+            return Outcome::NotEnded;
+        }
     }
-    // From here on every read waits for the writer's next bytes, up to its close.
-    return MakeBlocking(fd) && ReadToEnd(fd, bytes);
 }
 
 }  // namespace
 
-bool Read(const QString& path, QByteArray* bytes) {
+Outcome Read(const QString& path, QByteArray* bytes, qsizetype limit,
+             std::chrono::milliseconds wait) {
+    const Clock::time_point deadline = Clock::now() + wait;
     bytes->clear();
-    if (path.isEmpty()) return false;
+    if (path.isEmpty() || limit < 0) return Outcome::Unreadable;
     const QByteArray name = QFile::encodeName(path);
+    // Neither the open of a pipe nor of a terminal waits; a terminal never becomes this
+    // process's controlling terminal.
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    if (fd < 0) return Outcome::Unreadable;
     const Descriptor file(fd);
-    if (ReadOpen(file.fd, bytes)) return true;
-    bytes->clear();
-    return false;
+    const Outcome outcome = ReadOpen(file.fd, bytes, limit, deadline);
+    if (outcome != Outcome::Read) bytes->clear();
+    return outcome;
 }
 
 }  // namespace WholeFile

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "calendar/CalendarSettings.h"
 #include "calendar/CalendarSettingsFile.h"
 #include "calendar/QuorvexWindow.h"
 #include "calendar/YearList.h"
@@ -117,6 +118,7 @@ class tst_CalendarSettingsFile : public QObject {
     void openingAFixtureWrittenByteByByte();
     void textsOf255BytesInTheOriginalLayout();
     void allTextsEmpty();
+    void longestDocumentOpens();
     void rejected_data();
     void rejected();
     void damaged_data();
@@ -316,6 +318,30 @@ void tst_CalendarSettingsFile::allTextsEmpty() {
                                      "", "",  "5",    "6", "off",  "off", "off", "", "1"}));
 }
 
+// The longest document a window writes: every typed text at QLineEdit's longest, and the location
+// as long, in characters of three UTF-8 bytes; an output path of PATH_MAX bytes that are no UTF-8
+// characters, each read as U+FFFD. It is exactly as long as the reader takes, and opens whole.
+void tst_CalendarSettingsFile::longestDocumentOpens() {
+    const QString text(32767, QChar(0x20AC));
+    Window a = NewWindow();
+    a->Location->setText(text);
+    for (QLineEdit* field : {a->HighTideAbove, a->HighTideBelow, a->LowTideAbove, a->LowTideBelow})
+        field->setText(text);
+    QCOMPARE(a->HighTideAbove->text(), text);
+    a->HighTideAbove->setText(text + QLatin1Char('x'));
+    QCOMPARE(a->HighTideAbove->text(), text);  // a typed text holds no more
+    a->OutputPath->setText(QString(4096, QChar::ReplacementCharacter));
+    const QString file = Path(QStringLiteral("longest.quorvex"));
+    QVERIFY(CalendarSettingsFile::SaveFile(*a, file));
+    QCOMPARE(QFileInfo(file).size(), CalendarSettings::kLongestDocument);
+
+    ScriptedDialogs dialogs;
+    Window b = NewWindow();
+    QVERIFY(CalendarSettingsFile::OpenFile(*b, file));
+    QCOMPARE(dialogs.messages, QStringList{});
+    QCOMPARE(State(*b), State(*a));
+}
+
 void tst_CalendarSettingsFile::rejected_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("version 0") << TypicalDocument("00000000");
@@ -323,6 +349,9 @@ void tst_CalendarSettingsFile::rejected_data() {
     QTest::newRow("version -1") << TypicalDocument("ffffffff");
     QTest::newRow("too short for a version") << Hex("0000");
     QTest::newRow("empty file") << QByteArray();
+    const QByteArray typical = TypicalDocument();
+    QTest::newRow("a good document followed by more than any document holds")
+        << typical + QByteArray(CalendarSettings::kLongestDocument + 1 - typical.size(), 'x');
 }
 
 // A rejected document shows the message and changes neither a control nor theFile.

@@ -1,7 +1,5 @@
 // tst_LocationCache  "Quorvex Locations.txt": its line layout, the names' bytes, the files it
 // cannot read or write, and the rule that a stored list is never replaced by an empty one.
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +10,7 @@
 #include "engine/LocationName.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
+#include "support/UserPermissions.h"
 
 namespace {
 
@@ -52,6 +51,7 @@ class tst_LocationCache : public QObject {
     void readLayout_data();
     void readLayout();
     void unreadable();
+    void longestCache();
     void roundTripKeepsBytes_data();
     void roundTripKeepsBytes();
     void writeLayout();
@@ -131,13 +131,45 @@ void tst_LocationCache::unreadable() {
 
     QVERIFY(!readCache(QString()).ok);  // no preferences folder
 
-    if (geteuid() == 0) QSKIP("permissions do not bind root");
+    // A file without read permission, for root too.
     QVERIFY(QDir(cachePath()).removeRecursively());
     writeFile(cachePath(), "/x\nA\n");
     QVERIFY(QFile::setPermissions(cachePath(), QFileDevice::WriteOwner));
+    {
+        UserPermissions permissions;
+        QVERIFY(permissions.isValid());
+        r = readCache(cachePath());
+    }
+    QVERIFY(!r.ok);
+    QCOMPARE(r.folder, QStringLiteral("<untouched>"));
+    QVERIFY(r.names.isEmpty());
+}
+
+// A cache is read whole up to the longest listing; a longer file is no cache and gives nothing.
+void tst_LocationCache::longestCache() {
+    QFile file(cachePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray head("/x\nA\n");
+    const QByteArray tail("\nZ\n");
+    file.write(head);
+    // Carriage returns before a line feed end the line: one empty name, and little memory.
+    file.write(QByteArray(LocationCache::kLongestCache - head.size() - tail.size(), '\r'));
+    file.write(tail);
+    file.close();
+    QCOMPARE(file.size(), LocationCache::kLongestCache);
+    ReadResult r = readCache(cachePath());
+    QVERIFY(r.ok);
+    QCOMPARE(r.folder, QStringLiteral("/x"));
+    QCOMPARE(r.names.size(), 3);
+    QCOMPARE(r.names.last(), QByteArray("Z"));
+
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("Y\n");
+    file.close();
     r = readCache(cachePath());
     QVERIFY(!r.ok);
     QCOMPARE(r.folder, QStringLiteral("<untouched>"));
+    QVERIFY(r.names.isEmpty());
 }
 
 void tst_LocationCache::roundTripKeepsBytes_data() {
@@ -206,12 +238,17 @@ void tst_LocationCache::writeFailureKeepsOldFile() {
                                   QStringLiteral("/x"), {QStringLiteral("A")}, 1));
     QCOMPARE(contentsOf(blocker), QByteArray("x"));
 
-    if (geteuid() == 0) QSKIP("permissions do not bind root");
+    // A folder and a file without write permission, for root too.
     writeFile(cachePath(), "/old\nA\n");
     QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QVERIFY(QFile::setPermissions(cachePath(), QFileDevice::ReadOwner));
-    const bool written =
-        LocationCache::Write(cachePath(), QStringLiteral("/new"), {QStringLiteral("B")}, 1);
+    bool written = true;
+    {
+        UserPermissions permissions;
+        QVERIFY(permissions.isValid());
+        written =
+            LocationCache::Write(cachePath(), QStringLiteral("/new"), {QStringLiteral("B")}, 1);
+    }
     QFile::setPermissions(dir->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!written);

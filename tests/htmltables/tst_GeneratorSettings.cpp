@@ -295,8 +295,9 @@ void tst_GeneratorSettings::shortDocument() {
 }
 
 // The open dialog offers calendar settings documents too. Any text file is read as the nine
-// lines; a file holding a NUL byte (every calendar settings document does) is no text: it is
-// refused, changes no control and does not become the document that Save Settings overwrites.
+// lines; a file holding a NUL byte (every calendar settings document does) is no text, and one
+// longer than the longest document is no document: it is refused, changes no control and does
+// not become the document that Save Settings overwrites.
 void tst_GeneratorSettings::openingBinaryDocumentIsRefused_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("refused");
@@ -315,6 +316,12 @@ void tst_GeneratorSettings::openingBinaryDocumentIsRefused_data() {
     QTest::newRow("Latin-1 text") << QByteArray("Caf\xe9\nMay\n") << false
                                   << LocationName::FromListing("Caf\xe9",
                                                                LocationName::Charset::Utf8);
+    const QByteArray head("Here\nMay\n2009\nMay\n2009\n/t\nnone\n0 ft\ntrue\n");
+    const qsizetype longest = GeneratorSettings::kLongestDocument;
+    QTest::newRow("text exactly as long as the longest document")
+        << head + QByteArray(longest - head.size(), '\n') << false << "Here";
+    QTest::newRow("text longer than any document")
+        << head + QByteArray(longest + 1 - head.size(), '\n') << true << QString();
 }
 
 void tst_GeneratorSettings::openingBinaryDocumentIsRefused() {
