@@ -2,6 +2,7 @@
 #include "calendar/TideRunCheck.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "calendar/TideOutputReader.h"
 #include "engine/TideGetter.h"
@@ -53,6 +54,18 @@ QStringList WithoutNoSunMoonWarning(const QStringList& lines) {
     return kept;
 }
 
+// Whether the whole output (standard output, then error output) begins with "harmonics.tcd:" in
+// any case. Its first bytes decide when they are plain ASCII, as they read so whichever way the
+// whole is decoded; only otherwise is the whole output decoded, a month's some 10 KB.
+bool BeginsWithHarmonicsError(const QByteArray& standardOutput, const QByteArray& errorOutput) {
+    const qsizetype n = kHarmonicsError.size();
+    const QByteArray head = (standardOutput.left(n) + errorOutput.left(n)).left(n);
+    if (std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; }))
+        return Text::Same(QString::fromLatin1(head), kHarmonicsError);
+    const QString all = TideOutputReader::OutputText(standardOutput + errorOutput);
+    return Text::Same(Text::Left(all, n), kHarmonicsError);
+}
+
 }  // namespace
 
 TideRunResult TideRunCheck::Check(const TideGetter& getter, bool needsSunMoon) {
@@ -87,10 +100,9 @@ TideRunResult TideRunCheck::Check(bool started, bool crashed, int exitCode,
                                   const QByteArray& standardOutput, const QByteArray& errorOutput,
                                   bool needsSunMoon) {
     TideRunResult result;
-    const QString all = TideOutputReader::OutputText(standardOutput + errorOutput);
-    if (Text::Same(Text::Left(all, kHarmonicsError.size()), kHarmonicsError)) {
+    if (BeginsWithHarmonicsError(standardOutput, errorOutput)) {
         result.failed = true;
-        result.message = all;
+        result.message = TideOutputReader::OutputText(standardOutput + errorOutput);
         return result;
     }
 

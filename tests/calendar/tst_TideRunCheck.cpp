@@ -73,6 +73,12 @@ class TestTideRunCheck : public QObject {
         QTest::newRow("harmonics error in any case, whole output")
             << true << false << 0 << QByteArray("HARMONICS.TCD: cannot open\nsecond line\n")
             << QByteArray("more\n") << true << "HARMONICS.TCD: cannot open\nsecond line\nmore\n";
+        QTest::newRow("harmonics error across both outputs")
+            << true << false << 0 << QByteArray("harmonics") << QByteArray(".TCD: cannot open\n")
+            << true << "harmonics.TCD: cannot open\n";
+        QTest::newRow("harmonics error after a character outside ASCII")
+            << true << false << 0 << QByteArray("\xc3\xa9harmonics.tcd: x\n") << QByteArray()
+            << false << "";
         QTest::newRow("harmonics error on error output alone")
             << true << false << 1 << QByteArray() << QByteArray("harmonics.tcd: bad magic\n")
             << true << "harmonics.tcd: bad magic\n";
