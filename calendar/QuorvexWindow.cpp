@@ -466,15 +466,14 @@ void QuorvexWindow::Completed() {
         return;
     }
 
-    TideOutputReader reader(TideOutputReader::OutputText(shell->ReadAll()));
-    const QString prefix = TideOutputReader::MonthPrefix(thisYear, thisMonth);
-    edge.BeginMonth(thisMonth, thisYear);
+    const QString output = TideOutputReader::OutputText(shell->ReadAll());
+    TideOutputReader reader(output);
+    edge.BeginMonth(thisMonth, thisYear, output);
     outputHere->BeginMonth();
     YieldPacer pacer(YieldPacer::Start::AfterInterval);
     QString line;
-    while (reader.NextLine(&line)) {
-        if (const auto event = TideOutputReader::ReadLine(line, prefix);
-            event && !edge.RecordAndCheckRepeat(line, *event)) {
+    while (edge.NextLine(reader, &line)) {
+        if (const auto event = edge.Read(line)) {
             if (EventFilter::Wanted(*event, ReadFilterSettings()) &&
                 !outputHere->WriteEvent(runFormat, thisYear, thisMonth, event->day, event->hour,
                                         event->minute, event->eventText, event->zone)) {

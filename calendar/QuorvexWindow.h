@@ -139,7 +139,7 @@ class QuorvexWindow : public MenuWindow, public TideReceiver {
     std::unique_ptr<ClaimedFile> outputFile;
     std::unique_ptr<CalendarWriter> outputHere;  // writes the open calendar file of the run
     QString outputName;                          // the path of the run's file, as the run opened it
-    MonthEdge edge;     // the events of the last minute of the month read before
+    MonthEdge edge;     // the events at the edge of the month read before and this one
     QString runFormat;  // the OutputFormat text the run started with: header, entries, footer
 
   private:

@@ -13,7 +13,10 @@ QString BeginText(int month, int year) {
 }
 
 QString EndText(int month, int year) {
-    return month >= 12 ? BeginText(1, year + 1) : BeginText(month + 1, year);
+    const bool december = month >= 12;
+    return Text::Format(december ? year + 1 : year, QStringLiteral("0000")) + QLatin1Char('-') +
+           Text::Format(december ? 1 : month + 1, QStringLiteral("00")) +
+           QStringLiteral("-01 00:01");
 }
 
 QString SettingSwitches() {

@@ -5,11 +5,12 @@
 
 namespace TideCommand {
 
-// The begin and end texts of a month: "yyyy-mm-01 00:00" of the month and of the month after it
-// (after December, January 1 of the next year). tide leaves out what lies after its end time, and
-// an event of a month's last minute lies seconds after 23:59; ending at the next month's first
-// minute keeps it. A line of the next month in the output is dropped by the month prefix test,
-// and the next month's own command begins at that same minute, so no event is read twice.
+// The begin and end texts of a month: "yyyy-mm-01 00:00" of the month, and "yyyy-mm-01 00:01"
+// of the month after it (after December, January 1 of the next year). tide leaves out what lies
+// after its end time, and an event of a month's last minute lies seconds after 23:59. Where a run
+// begins moves tide's events near it, so an event in the seconds after the next month's 00:00
+// may come out of this month's run only: ending a minute later prints it, and the readers hold
+// this month's lines of the next month's 1st for that month (MonthEdge).
 QString BeginText(int month, int year);
 QString EndText(int month, int year);
 

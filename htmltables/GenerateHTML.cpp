@@ -400,7 +400,7 @@ void GenerateHTML::Completed() {
         return;
     }
     const QString output = TideOutputReader::OutputText(tideShell->ReadAll());
-    edge.BeginMonth(thisMonth, thisYear);
+    edge.BeginMonth(thisMonth, thisYear, output);
     sources.edge = &edge;
 
     const TideTableMonth::Result written =

@@ -75,11 +75,11 @@ TideTableMonth::Result TideTableMonth::WritePage(QIODevice* device, const QStrin
 
     const QString prefix = TideOutputReader::MonthPrefix(year, month);
     TideOutputReader reader(output);
+    MonthEdge* edge = sources.edge;
     DayTides tides;  // day -1 until the first line of the month
     QString line;
-    while (reader.NextLine(&line)) {
-        if (const auto event = TideOutputReader::ReadLine(line, prefix);
-            event && !(sources.edge && sources.edge->RecordAndCheckRepeat(line, *event))) {
+    while (edge ? edge->NextLine(reader, &line) : reader.NextLine(&line)) {
+        if (const auto event = edge ? edge->Read(line) : TideOutputReader::ReadLine(line, prefix)) {
             if (event->day != tides.day) {
                 if (tides.day > 0 && !writeRow(tides)) return result;
                 tides.Begin(event->day);

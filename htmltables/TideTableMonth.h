@@ -18,8 +18,10 @@ struct TideTableSources {
     TablePeriodSource period;  // empty: no period popups, so both links on every page
     HikingStateSource hiking;  // empty: margin 0, height 0, no csv list
     YieldFunction yield;       // empty: never yields, never stops
-    // The run's events of the last minute of the month before, begun for this month; an event
-    // line that repeats one of them is passed over. None: every line is read.
+    // The run's edge between the month before and this one, begun for this month with its
+    // output: its held lines are read first, an event line that repeats the month before's last
+    // minute is passed over, and lines of the next month's 1st are held for it. None: every
+    // line of the month is read.
     MonthEdge* edge = nullptr;
 };
 

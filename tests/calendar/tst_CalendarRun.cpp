@@ -201,6 +201,11 @@ class TestCalendarRun : public QObject {
             << etolin << QList<int>{12, 2026, 1, 2027} << -1
             << QByteArray("SUMMARY:-3.52 knots  Max Ebb at 23:59\nDTSTART:20261231T235900\n") << 1
             << QByteArray("DTSTART:20270101T000000");
+        QTest::newRow("Max Ebb with values 0.01 apart")
+            << QStringLiteral("Isanotski Strait (False Pass Cannery), Alaska Current")
+            << QList<int>{4, 2026, 5, 2026} << -1
+            << QByteArray("SUMMARY:-2.47 knots  Max Ebb at 23:59\nDTSTART:20260430T235900\n") << 1
+            << QByteArray("DTSTART:20260501T000000");
         QTest::newRow("low tide that the filter keeps out at 11:59 PM")
             << QStringLiteral("The Battery, New York Harbor, New York")
             << QList<int>{1, 2027, 2, 2027} << 23 << QByteArray("DTSTART:20270131T235900") << 0
@@ -228,6 +233,53 @@ class TestCalendarRun : public QObject {
         QVERIFY(ics.count("BEGIN:VEVENT") > 2);
         QCOMPARE(ics.count(lastMinute), lastMinuteEvents);
         QCOMPARE(ics.count(firstMinute), 0);
+    }
+
+    // An event at 12:00 AM on a month's 1st that only the run of the month before prints is
+    // written once, in its own month; one that both runs print, with values 0.01 apart, is
+    // written once, as the later run prints it. The period's last month writes nothing of the
+    // month after it.
+    void eventOfTheNextMonthsFirstWrittenOnce_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QList<int>>("period");  // first month, year, last month, year
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<QByteArray>("minute");
+        QTest::addColumn<int>("count");  // entries of the event, and of its minute
+        const QString sanJuan = QStringLiteral("San Juan, La Puntilla, San Juan Bay, Puerto Rico");
+        const QByteArray highTide =
+            "SUMMARY:1.88 feet  High Tide at 00:00\nDTSTART:20250501T000000\n";
+        QTest::newRow("event of the earlier month's run only")
+            << sanJuan << QList<int>{4, 2025, 5, 2025} << highTide
+            << QByteArray("DTSTART:20250501T000000") << 1;
+        QTest::newRow("event of both runs with values 0.01 apart")
+            << QStringLiteral("Isanotski Strait (False Pass Cannery), Alaska Current")
+            << QList<int>{3, 2026, 4, 2026}
+            << QByteArray(
+                   "SUMMARY:0.02 knots  Slack\\, Flood Begins at 00:00\nDTSTART:20260401T000000\n")
+            << QByteArray("DTSTART:20260401T000000") << 1;
+        QTest::newRow("the period's last month") << sanJuan << QList<int>{4, 2025, 4, 2025}
+                                                 << highTide << QByteArray("DTSTART:202505") << 0;
+    }
+    void eventOfTheNextMonthsFirstWrittenOnce() {
+        QFETCH(QString, location);
+        QFETCH(QList<int>, period);
+        QFETCH(QByteArray, event);
+        QFETCH(QByteArray, minute);
+        QFETCH(int, count);
+        XTideFixture edges(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
+        QVERIFY(edges.isValid());
+        app->xtideFolder = edges.xtideFolder();
+        ScriptedDialogs dialogs;
+        MakeWindow(location);
+        SetPeriod(period[0], period[1], period[2], period[3]);
+        window->OutputPath->setText(OutPath("edges.ics"));
+        window->ComputeButton_Action();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Status->text(), QStringLiteral("Done"), kRunTimeout);
+        QVERIFY(dialogs.messages.isEmpty());
+        const QByteArray ics = ReadFile(OutPath("edges.ics"));
+        QVERIFY(ics.count("BEGIN:VEVENT") > 2);
+        QCOMPARE(ics.count(event), count);
+        QCOMPARE(ics.count(minute), count);
     }
 
     // LastYear is read at the end of every month: a change during the run moves its end, earlier

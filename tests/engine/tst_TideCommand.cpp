@@ -25,7 +25,7 @@ void tst_TideCommand::exactText() {
                            QStringLiteral("Seattle, Puget Sound, Washington"), 3, 2009),
         QStringLiteral("cd '/Apps/Quorvex Apps/Quorvex.app/Contents/Resources' || exit; export "
                        "HFILE_PATH=./harmonics.tcd; ./tide -l 'Seattle, Puget Sound, "
-                       "Washington' -b \"2009-03-01 00:00\" -e \"2009-04-01 00:00\" -df "
+                       "Washington' -b \"2009-03-01 00:00\" -e \"2009-04-01 00:01\" -df "
                        "\"%Y-%m-%d\" -tf \"%l:%M %p %Z\" -z n -em x"));
 }
 
@@ -35,17 +35,17 @@ void tst_TideCommand::monthBounds_data() {
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QString>("end");
     QTest::newRow("March 2009") << 3 << 2009 << "2009-03-01 00:00"
-                                << "2009-04-01 00:00";
+                                << "2009-04-01 00:01";
     QTest::newRow("April") << 4 << 2026 << "2026-04-01 00:00"
-                           << "2026-05-01 00:00";
+                           << "2026-05-01 00:01";
     QTest::newRow("February, leap year") << 2 << 2008 << "2008-02-01 00:00"
-                                         << "2008-03-01 00:00";
+                                         << "2008-03-01 00:01";
     QTest::newRow("February, common year") << 2 << 2009 << "2009-02-01 00:00"
-                                           << "2009-03-01 00:00";
+                                           << "2009-03-01 00:01";
     QTest::newRow("December") << 12 << 2027 << "2027-12-01 00:00"
-                              << "2028-01-01 00:00";
+                              << "2028-01-01 00:01";
     QTest::newRow("three-digit year") << 1 << 999 << "0999-01-01 00:00"
-                                      << "0999-02-01 00:00";
+                                      << "0999-02-01 00:01";
 }
 
 void tst_TideCommand::monthBounds() {
@@ -103,7 +103,7 @@ void tst_TideCommand::locationIsOneArgument() {
     QVERIFY(args.open(QIODevice::ReadOnly));
     const QList<QByteArray> argv = args.readAll().split('\0');
     const QList<QByteArray> expected = {
-        "-l",  location,   "-b",  "2024-02-01 00:00", "-e", "2024-03-01 00:00",
+        "-l",  location,   "-b",  "2024-02-01 00:00", "-e", "2024-03-01 00:01",
         "-df", "%Y-%m-%d", "-tf", "%l:%M %p %Z",      "-z", "n",
         "-em", "x",        ""};
     QCOMPARE(argv, expected);

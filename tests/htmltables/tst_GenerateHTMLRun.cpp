@@ -120,6 +120,7 @@ class TestGenerateHTMLRun : public QObject {
     void nonAsciiNameGivesAsciiPage();
     void periodAcrossYearEnd();
     void monthEdgesEachOnce();
+    void eventOfTheEarlierRunOnItsOwnPage();
     void periodEndingBeforeItsStartGivesOneMonth();
     void secondRunReplacesEarlierFiles();
     void scrapFileThatCannotBeCreated_data();
@@ -1013,6 +1014,33 @@ void TestGenerateHTMLRun::monthEdgesEachOnce() {
     QCOMPARE(all.count("<td><b><center>"), 4);  // December 31, January 1 and 31, February 1
     // February 1's first line repeats January's last: one event, in January's row.
     QVERIFY(!row("2027-02", 1).contains("12:00 AM"));
+}
+
+// A tide at 12:00 AM on May 1 that only April's run prints is on May's page, in the row of
+// May 1 with May's own tides of that day, and nowhere else.
+void TestGenerateHTMLRun::eventOfTheEarlierRunOnItsOwnPage() {
+    UseData(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
+    ScriptedDialogs dialogs;
+    SetRun(w, QStringLiteral("San Juan, La Puntilla, San Juan Bay, Puerto Rico"), outFolder, 4,
+           2025, 5, 2025);
+    w->GenerateButton_Action();
+    QTRY_COMPARE_WITH_TIMEOUT(w->Status->text(), QStringLiteral("Done"), kRunTimeout);
+    QCOMPARE(dialogs.messages, QStringList());
+
+    const QByteArray april = ReadFile(Out("2025-04-tides.html"));
+    const QByteArray may = ReadFile(Out("2025-05-tides.html"));
+    QCOMPARE(april.count("<td><b><center>"), 1);  // April 30
+    QCOMPARE(may.count("<td><b><center>"), 1);    // May 1
+    const QByteArray first = "<td><b><center>1</center></b></td>";
+    const qsizetype row = may.indexOf(first);
+    QVERIFY(row >= 0);
+    const QByteArray cells = may.mid(row, may.indexOf("</tr>", row) - row);
+    // The day's first high tide, with May's own tides of that day after it.
+    QVERIFY2(
+        cells.startsWith(first + "\n<td><small><center>12:00 AM<br>1.88 ft</center></small></td>"),
+        cells.constData());
+    QVERIFY(cells.contains("<small><center>07:04 AM<br>0.35 ft</center>"));
+    QCOMPARE((april + may).count("1.88 ft"), 1);
 }
 
 // A last month before the first gives the first month alone, which is also the period's last.

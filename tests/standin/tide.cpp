@@ -54,11 +54,27 @@
 // The data folder holds "stations.txt" (UTF-8; one station a line, fields separated by tabs:
 // name, "Ref" or "Sub", coordinates, time zone, month key, then any further header lines;
 // '#' starts a comment line) and month files "<key>_<YYYY-MM>.stdout", each the recorded standard
-// output of one month. A prediction prints the station's header from the table, a blank line,
-// and every event line of the station's month files from BEGIN up to END. As with the real
-// program, whose events fall some seconds into their printed minute, an event of BEGIN's minute
-// is printed and one of END's minute is left out. A month without a file contributes no lines. A
-// station without a key, or an empty key, has no predictions: only its header is printed.
+// output of a run that begins at that month's first minute. A prediction prints the station's
+// header from the table, a blank line, and the event lines of the station's month files from
+// BEGIN up to END. As with the real program, whose events fall some seconds into their printed
+// minute, an event of BEGIN's minute is printed and one of END's minute is left out. A month
+// without a file contributes no lines. A station without a key, or an empty key, has no
+// predictions: only its header is printed.
+//
+// The real program finds each event by stepping from the one before, starting where its run
+// begins, so runs that begin at different times can print an event near a month's edge
+// differently, or not at all. The stand-in shows this through the lines of a month file dated
+// past its month (the next month's first minutes, as a run of that month that goes on past its
+// end prints them):
+//   - a file's lines dated in its own month are printed by every run whose range holds them;
+//   - its lines dated past its month are printed only by a run whose BEGIN lies in that month
+//     (the month of BEGIN's text), and such a run prints no line of the other files up to the
+//     last of them: for those minutes its own file stands for the station;
+//   - lines dated before a file's month are printed by no run.
+// So "<key>_2025-04.stdout" ending with a 12:00 AM line of May 1 that "<key>_2025-05.stdout"
+// lacks gives an event that only a run beginning in April and ending after 00:00 on May 1
+// prints; and the two files holding one 12:00 AM event with values 0.01 apart give that event
+// once in each run, with each run's value.
 #include <unistd.h>
 
 #include <algorithm>
@@ -680,10 +696,22 @@ int Predict(const fs::path& data, const std::vector<Station>& stations, std::str
         }
     }
     std::sort(months.begin(), months.end());
+    // The month that BEGIN names: the lines past its own month that its file holds are this
+    // run's, and stand for every line of the other files up to the last of them.
+    const std::string home = begin ? begin->substr(0, 7) : std::string();
+    long long homeReach = LLONG_MIN;
     for (const fs::path& month : months) {
+        const std::string fileMonth = month.filename().string().substr(found->key.size() + 1, 7);
         for (const std::string& line : MonthEvents(month)) {
             auto event = ParseEventLine(line);
             if (!event) continue;
+            const std::string lineMonth = line.substr(0, 7);
+            if (lineMonth != fileMonth) {
+                if (fileMonth != home || lineMonth < fileMonth) continue;
+                homeReach = std::max(homeReach, event->local);
+            } else if (lineMonth > home && event->local <= homeReach) {
+                continue;
+            }
             if (char letter = MaskLetter(event->rest);
                 letter && g_settings.eventMask.find(letter) != std::string::npos)
                 continue;

@@ -418,6 +418,53 @@ class TestStandin : public QObject {
         QVERIFY2(r.out.endsWith("\n\n" + events), r.out.constData());
     }
 
+    // A run prints an event near a month's edge as a run beginning where it begins would: a month
+    // file's lines past its month only in a run beginning in that month, and in their place of
+    // the next month's lines.
+    void edgeEventsDependOnTheBegin_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QByteArray>("events");  // the run's event lines
+        const QByteArray highTide = "2025-05-01 12:00 AM AST   1.88 feet  High Tide\n";
+        QTest::newRow("event of the earlier run, which ends a minute after it")
+            << QByteArray("San Juan") << "2025-04-30 23:00"
+            << "2025-05-01 00:01" << highTide;
+        QTest::newRow("not before its end") << QByteArray("San Juan") << "2025-04-30 23:00"
+                                            << "2025-05-01 00:00" << QByteArray();
+        QTest::newRow("not in the run beginning at that minute")
+            << QByteArray("San Juan") << "2025-05-01 00:00"
+            << "2025-05-01 00:01" << QByteArray();
+        QTest::newRow("the earlier run's value")
+            << QByteArray("Isanotski") << "2026-03-31 23:00"
+            << "2026-04-01 00:01"
+            << QByteArray("2026-04-01 12:00 AM AKDT   0.03 knots  Slack, Flood Begins\n");
+        QTest::newRow("the later run's value")
+            << QByteArray("Isanotski") << "2026-04-01 00:00"
+            << "2026-04-01 00:01"
+            << QByteArray("2026-04-01 12:00 AM AKDT   0.02 knots  Slack, Flood Begins\n");
+        QTest::newRow("the next month's line where the file has none past its month")
+            << QByteArray("Isanotski") << "2026-04-30 23:59"
+            << "2026-05-01 00:01"
+            << QByteArray(
+                   "2026-04-30 11:59 PM AKDT  -2.47 knots  Max Ebb\n"
+                   "2026-05-01 12:00 AM AKDT  -2.48 knots  Max Ebb\n");
+    }
+
+    void edgeEventsDependOnTheBegin() {
+        QFETCH(QByteArray, location);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QByteArray, events);
+        XTideFixture fx(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
+        const Run r = Month(fx, location, begin, end);
+        QCOMPARE(r.exitCode, 0);
+        QByteArray lines;
+        for (const QByteArray& line : r.out.split('\n'))
+            if (line.startsWith("20")) lines += line + '\n';
+        QCOMPARE(lines, events);
+    }
+
     void fourLetterZoneShiftsColumns() {
         XTideFixture fx;
         const Run r = Month(fx, "Juneau, Gastineau", "2009-03-01 00:00", "2009-03-01 12:00");
