@@ -43,6 +43,8 @@ constexpr int kRunTimeout = 20000;
 // the day before, which the month passes over); a month of tide's own size is read within the
 // call that handles it, without a turn.
 constexpr char kLongMonth[] = "pad:8";
+// A station of the stand-in that prints its header and no events.
+const QString kNoPredictions = QStringLiteral("Zelatched Point, Dabob Bay, Washington");
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -328,6 +330,9 @@ class TestCalendarRun : public QObject {
         MakeWindow();
         SetPeriod(3, 2026, 5, 2026);
         window->OutputPath->setText(OutPath("painted.ics"));
+        // A station without predictions: its months are handled well within the pacing interval
+        // in any build, so no paced turn paints either.
+        window->Location->setText(kNoPredictions);
         QPointer<QuorvexWindow> w = window;
         PaintLog log(window->Status,
                      [w] { return w && w->tideShell && w->tideShell->IsRunning(); });

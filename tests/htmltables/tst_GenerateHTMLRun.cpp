@@ -316,6 +316,9 @@ void TestGenerateHTMLRun::choicesMadeDuringRunApplyFromNextMonth() {
 void TestGenerateHTMLRun::statusPaintedWhileTideRuns() {
     ScriptedDialogs dialogs;
     Prepare(5);
+    // A station without predictions: its months are handled well within the pacing interval in
+    // any build, so no paced turn paints either.
+    w->Location->setText(QStringLiteral("Zelatched Point, Dabob Bay, Washington"));
     QPointer<GenerateHTML> win = w;
     PaintLog log(w->Status, [win] { return win && win->tideShell && win->tideShell->IsRunning(); });
     w->GenerateButton_Action();
