@@ -98,6 +98,26 @@ class TestCalendarRun : public QObject {
     }
     QString OutPath(const QString& name) const { return out->filePath(name); }
 
+    // The iCal calendar of `location` over `period` (first month, year, last month, year) from
+    // the month-edge recordings, the low tides limited to before `lowTideBefore` when it is 0 or
+    // more; empty when the run does not end in "Done" without a message.
+    QByteArray EdgeCalendar(const QString& location, const QList<int>& period,
+                            int lowTideBefore = -1) {
+        XTideFixture edges(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
+        if (!edges.isValid()) return QByteArray();
+        app->xtideFolder = edges.xtideFolder();
+        ScriptedDialogs dialogs;
+        MakeWindow(location);
+        SetPeriod(period[0], period[1], period[2], period[3]);
+        if (lowTideBefore >= 0) window->LowTideBefore->setCurrentIndex(lowTideBefore);
+        window->OutputPath->setText(OutPath("edges.ics"));
+        window->ComputeButton_Action();
+        const bool done = QTest::qWaitFor(
+            [this] { return window->Status->text() == QLatin1String("Done"); }, kRunTimeout);
+        if (!done || !dialogs.messages.isEmpty()) return QByteArray();
+        return ReadFile(OutPath("edges.ics"));
+    }
+
   private slots:
     void init() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -220,18 +240,7 @@ class TestCalendarRun : public QObject {
         QFETCH(QByteArray, lastMinute);
         QFETCH(int, lastMinuteEvents);
         QFETCH(QByteArray, firstMinute);
-        XTideFixture edges(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
-        QVERIFY(edges.isValid());
-        app->xtideFolder = edges.xtideFolder();
-        ScriptedDialogs dialogs;
-        MakeWindow(location);
-        SetPeriod(period[0], period[1], period[2], period[3]);
-        if (lowTideBefore >= 0) window->LowTideBefore->setCurrentIndex(lowTideBefore);
-        window->OutputPath->setText(OutPath("edges.ics"));
-        window->ComputeButton_Action();
-        QTRY_COMPARE_WITH_TIMEOUT(window->Status->text(), QStringLiteral("Done"), kRunTimeout);
-        QVERIFY(dialogs.messages.isEmpty());
-        const QByteArray ics = ReadFile(OutPath("edges.ics"));
+        const QByteArray ics = EdgeCalendar(location, period, lowTideBefore);
         QVERIFY(ics.count("BEGIN:VEVENT") > 2);
         QCOMPARE(ics.count(lastMinute), lastMinuteEvents);
         QCOMPARE(ics.count(firstMinute), 0);
@@ -268,17 +277,7 @@ class TestCalendarRun : public QObject {
         QFETCH(QByteArray, event);
         QFETCH(QByteArray, minute);
         QFETCH(int, count);
-        XTideFixture edges(QStringLiteral(QUORVEX_TEST_FIXTURES "/month-edges"));
-        QVERIFY(edges.isValid());
-        app->xtideFolder = edges.xtideFolder();
-        ScriptedDialogs dialogs;
-        MakeWindow(location);
-        SetPeriod(period[0], period[1], period[2], period[3]);
-        window->OutputPath->setText(OutPath("edges.ics"));
-        window->ComputeButton_Action();
-        QTRY_COMPARE_WITH_TIMEOUT(window->Status->text(), QStringLiteral("Done"), kRunTimeout);
-        QVERIFY(dialogs.messages.isEmpty());
-        const QByteArray ics = ReadFile(OutPath("edges.ics"));
+        const QByteArray ics = EdgeCalendar(location, period);
         QVERIFY(ics.count("BEGIN:VEVENT") > 2);
         QCOMPARE(ics.count(event), count);
         QCOMPARE(ics.count(minute), count);
