@@ -7,16 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "engine/LocationGetter.h"
 #include "engine/LocationName.h"
 #include "platform/Folders.h"
 #include "platform/WholeFile.h"
 
 namespace LocationCache {
-
-static_assert(kLongestCache == LocationGetter::kListingLimit,
-              "a cache holds no more than the listing it was written from");
-
 namespace {
 
 // A line ends at its line feed; carriage returns before it belong to the line end (a file

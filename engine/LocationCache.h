@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "engine/LocationGetter.h"
+
 namespace LocationCache {
 
 inline const QString FileName = QStringLiteral("Quorvex Locations.txt");
@@ -13,7 +15,7 @@ inline const QString FileName = QStringLiteral("Quorvex Locations.txt");
 // The longest cache that is read: the location listing's own limit (LocationGetter). A cache
 // written from a listing holds less than the listing did, each name being a part of its listing
 // line; a longer file is no cache.
-inline constexpr qint64 kLongestCache = 64 * 1024 * 1024;
+inline constexpr qint64 kLongestCache = LocationGetter::kListingLimit;
 
 // The cache file in the user's preferences folder; "" when there is no preferences folder.
 QString Path();

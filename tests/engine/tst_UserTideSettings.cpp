@@ -69,6 +69,7 @@ class TestUserTideSettings : public QObject {
         bool done = false;  // "Done" in the status line
         QStringList messages;
         QMap<QString, QByteArray> files;  // every file of the output folder with its bytes
+        QString index;                    // a tables run's index entries
     };
 
     // Waits for the end of a run: "Done", or a message that stopped it.
@@ -135,6 +136,7 @@ class TestUserTideSettings : public QObject {
         RunEnd end;
         WaitForEnd([&] { return g ? g->Status->text() : QString(); }, dialogs,
                    [&] { return g && g->IsRunning(); }, &end);
+        if (g) end.index = g->indexText;
         delete g.data();
         ReadFolder(folder, &end);
         return end;
@@ -155,58 +157,25 @@ class TestUserTideSettings : public QObject {
         return errors.isEmpty() ? getter.locations : errors;
     }
 
-    // An iCal calendar of Etolin Point, October and November 2026, with every kind of event.
-    QByteArray Calendar(const XTideFixture& fixture, const QString& path) {
-        App app;
-        app.xtideFolder = fixture.xtideFolder();
-        ScriptedDialogs dialogs;
-        QPointer<QuorvexWindow> w = new QuorvexWindow(QuorvexWindow::OpenMode::Deferred);
-        w->Location->setText(Etolin());
-        w->FirstMonth->setCurrentIndex(9);
-        w->FirstYear->setCurrentIndex(YearList::IndexOf(2026, w->FirstYear));
-        w->LastMonth->setCurrentIndex(10);
-        w->LastYear->setCurrentIndex(YearList::IndexOf(2026, w->LastYear));
-        for (QCheckBox* box : {w->SunriseSunset, w->MoonriseMoonset, w->ShowMoonPhases})
-            box->setChecked(true);
-        w->OutputFormat->setCurrentText(QStringLiteral("iCal"));
-        w->OutputPath->setText(path);
-        w->ComputeButton_Action();
-        const bool done = QTest::qWaitFor(
-            [&] { return w->Status->text() == QLatin1String("Done"); }, kRunTimeout);
-        const QStringList messages = dialogs.messages;
-        const QString status = w->Status->text();
-        delete w.data();
-        if (!done || !messages.isEmpty())
-            return "<run ended with \"" + status.toUtf8() + "\", " +
-                   messages.join(QLatin1Char('|')).toUtf8() + ">";
-        return ReadFile(path);
+    // An iCal calendar of Etolin Point, October and November 2026, with every kind of event,
+    // written into the new folder `folder`; a text naming how the run ended when not in "Done".
+    QByteArray Calendar(const XTideFixture& fixture, const QString& folder) {
+        const RunEnd end = CalendarRun(fixture, Etolin(), 10, 2, QStringLiteral("iCal"),
+                                       {true, true, true}, folder);
+        if (!end.done || !end.messages.isEmpty())
+            return "<run ended " + QByteArray(end.done ? "done" : "not done") + ", " +
+                   end.messages.join(QLatin1Char('|')).toUtf8() + ">";
+        return end.files.value(QStringLiteral("calendar.txt"));
     }
 
     // The HTML tide tables of Etolin Point, October and November 2026, with the list of good
     // hiking tides: every file of the output folder with its bytes, and the index.
     QMap<QString, QByteArray> Tables(const XTideFixture& fixture, const QString& folder) {
-        App app;
-        app.xtideFolder = fixture.xtideFolder();
-        ScriptedDialogs dialogs;
-        QPointer<GenerateHTML> g = new GenerateHTML;
-        g->Location->setText(Etolin());
-        g->OutputPath->setText(folder);
-        g->FirstMonth->setCurrentIndex(9);
-        g->FirstYear->setCurrentText(QStringLiteral("2026"));
-        g->LastMonth->setCurrentIndex(10);
-        g->LastYear->setCurrentText(QStringLiteral("2026"));
-        g->AlsoGenCSV->setChecked(true);
-        g->GenerateButton_Action();
-        const bool done = QTest::qWaitFor(
-            [&] { return g->Status->text() == QLatin1String("Done"); }, kRunTimeout);
-        QMap<QString, QByteArray> contents;
-        contents[QStringLiteral("<index>")] = g->indexText.toUtf8();
-        if (!done || !dialogs.messages.isEmpty())
-            contents[QStringLiteral("<run>")] =
-                g->Status->text().toUtf8() + dialogs.messages.join(QLatin1Char('|')).toUtf8();
-        delete g.data();
-        for (const QString& name : QDir(folder).entryList(QDir::Files))
-            contents[name] = ReadFile(QDir(folder).filePath(name));
+        const RunEnd end = TablesRun(fixture, Etolin(), 10, 2, folder);
+        QMap<QString, QByteArray> contents = end.files;
+        contents[QStringLiteral("<index>")] = end.index.toUtf8();
+        if (!end.done || !end.messages.isEmpty())
+            contents[QStringLiteral("<run>")] = end.messages.join(QLatin1Char('|')).toUtf8();
         return contents;
     }
 
@@ -239,12 +208,12 @@ class TestUserTideSettings : public QObject {
         XTideFixture fixture(DataFolder());
         QVERIFY(fixture.isValid());
         QTemporaryDir out;
-        const QByteArray plain = Calendar(fixture, out.filePath(QStringLiteral("plain.ics")));
+        const QByteArray plain = Calendar(fixture, out.filePath(QStringLiteral("plain")));
         QVERIFY2(plain.count("BEGIN:VEVENT") > 300, plain.left(200).constData());
         for (const char* kind : {"Max Flood", "Sunrise", "Moonset", "Full Moon"})
             QVERIFY2(plain.contains(kind), kind);
         UseSettingsFile(true);
-        const QByteArray withFile = Calendar(fixture, out.filePath(QStringLiteral("user.ics")));
+        const QByteArray withFile = Calendar(fixture, out.filePath(QStringLiteral("user")));
         QCOMPARE(withFile, plain);
     }
 
